@@ -1,7 +1,6 @@
 #include "app/lifecycle.h"
 
 #include "app/fatal_error.h"
-#include "ui/platform_x11.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -9,6 +8,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace app {
 
@@ -27,6 +27,13 @@ struct QuitRequest : QEvent {
   explicit QuitRequest(int code) : QEvent(kQuitRequest), exitCode(code) {}
   int exitCode;
 };
+
+// A window disabled by a dialog takes no focus: Qt itself activates a window clicked under
+// X11, which would take the focus from the dialog even though the window manager hands it on.
+void takeFocus(ProgramWindow *window, bool takes) {
+  if (QWindow *native = window->windowHandle())
+    native->setFlag(Qt::WindowDoesNotAcceptFocus, !takes);
+}
 
 } // namespace
 
@@ -84,7 +91,7 @@ bool Lifecycle::load(WindowSlot &w, bool dialogMode) {
       w.m_window->showNormal();
     } else {
       w.m_window->raise();
-      w.m_window->activateWindow();
+      activate(w);
     }
     return true;
   }
@@ -100,25 +107,30 @@ bool Lifecycle::load(WindowSlot &w, bool dialogMode) {
   w.m_marked = false;
   if (owned) {
     window->winId();
-    ui::keepOffTaskbar(window);
+    if (m_hooks.keepOffTaskbar)
+      m_hooks.keepOffTaskbar(window);
   }
 
   window->created();
   if (w.m_window != window)
     return true; // the created event destroyed it again
+  // Dialog mode disables every other loaded window with neither parent nor owner. They are
+  // known before the dialog shows, so the window system learns whose dialog it is in time.
+  const std::vector<WindowSlot *> toDisable = dialogMode ? windowsToDisable(w) : std::vector<WindowSlot *>{};
+  if (!toDisable.empty())
+    keepAbove(window, toDisable.front()->m_window);
   window->show();
   window->activateWindow();
   if (!dialogMode)
     return true;
 
-  // Dialog mode: disable every other loaded window with neither parent nor owner, then wait
-  // here until this window is gone (or the quit request is next, which stays queued).
-  for (WindowSlot *other : registry()) {
+  // Disable them, then wait here until this window is gone (or the quit request is next,
+  // which stays queued).
+  for (WindowSlot *other : toDisable) {
     ProgramWindow *ow = other->m_window;
-    if (other == &w || !ow || ow->parentWidget())
-      continue;
     w.m_disabledForMe.push_back({other, ow, ow->isEnabled()});
     ow->setEnabled(false);
+    takeFocus(ow, false);
   }
   QEventLoop loop;
   w.m_dialogLoop = &loop;
@@ -139,6 +151,39 @@ bool Lifecycle::load(WindowSlot &w, bool dialogMode) {
     m_parked.clear();
   }
   return true;
+}
+
+// A window that a dialog has disabled hands its activation on to that dialog, as a click on
+// it does.
+void Lifecycle::activate(WindowSlot &w) {
+  for (WindowSlot *dialog : registry())
+    for (const WindowSlot::Disabled &d : dialog->m_disabledForMe)
+      if (d.slot == &w && d.window == w.m_window && dialog->m_window) {
+        dialog->m_window->activateWindow();
+        return;
+      }
+  w.m_window->activateWindow();
+}
+
+std::vector<WindowSlot *> Lifecycle::windowsToDisable(const WindowSlot &dialog) const {
+  std::vector<WindowSlot *> found;
+  for (WindowSlot *other : registry())
+    if (other != &dialog && other->m_window && !other->m_window->parentWidget())
+      found.push_back(other);
+  return found;
+}
+
+// A dialog stays above the window it disables under any window manager only if the window
+// system knows it belongs to that window: transient for it (the invisible owner stays its
+// owner for the program's own rules) and modal to it. Then a click on the disabled window
+// neither raises it over the dialog nor keeps the focus: Qt hands the focus on to the dialog.
+// Qt's modality blocks only that window, which is disabled anyway; the gift window, owned by
+// the invisible owner, stays usable.
+void Lifecycle::keepAbove(ProgramWindow *dialog, ProgramWindow *disabled) {
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->winId();
+  disabled->winId();
+  dialog->windowHandle()->setTransientParent(disabled->windowHandle());
 }
 
 void Lifecycle::destroy(WindowSlot &w) {
@@ -182,8 +227,10 @@ void Lifecycle::customEvent(QEvent *event) {
 
 void Lifecycle::restoreDisabled(WindowSlot &w) {
   for (const WindowSlot::Disabled &d : w.m_disabledForMe)
-    if (d.window && d.slot->m_window == d.window)
+    if (d.window && d.slot->m_window == d.window) {
       d.window->setEnabled(d.wasEnabled);
+      takeFocus(d.window, true);
+    }
   w.m_disabledForMe.clear();
 }
 

@@ -60,6 +60,7 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
   if (::chdir(runDirectory.c_str()) != 0) {
     // A run directory we cannot enter still names where the files are; nothing to report.
   }
+  lifecycle().setWindowSystemHooks(options.windowSystem);
   lifecycle().invisibleOwner();
   // 2. The draw slots, both 0.
   drawSlots = std::make_unique<DrawSlots>();

@@ -1,12 +1,12 @@
 #pragma once
 // Start-up, the main event loop and the normal end.
 
+#include "app/lifecycle.h"
+
 #include <functional>
 #include <string>
 
 namespace app {
-
-class WindowSlot;
 
 struct StartupOptions {
   // Where the program's files are; empty means the directory of the program file.
@@ -19,6 +19,8 @@ struct StartupOptions {
   std::function<void()> beforeLoop;
   // Runs at the end of the exit clean-up.
   std::function<void()> afterExitCleanUp;
+  // What the window system is told beyond Qt (the platform file's hooks).
+  WindowSystemHooks windowSystem;
 };
 
 // The whole life of the program; returns the process exit code.

@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
+#include "ui/platform_x11.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -102,6 +103,7 @@ void report(const char *key, long long value) {
 int programChild(int argc, char **argv, const std::string &mode, const std::string &runDirectory) {
   app::StartupOptions options;
   options.runDirectory = runDirectory;
+  options.windowSystem = ui::windowSystemHooks();
   static IdleCount idle;
   options.beforeLoop = [mode] {
     QWidget *gift = ui::giftWindowSlot.window();

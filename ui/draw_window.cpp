@@ -9,6 +9,7 @@
 #include "ui/display_text.h"
 #include "ui/fonts.h"
 #include "ui/jpeg_image.h"
+#include "ui/platform_x11.h"
 #include "ui/settings_window.h"
 #include "ui/transparent_label.h"
 #include "ui/window_timer.h"
@@ -121,6 +122,9 @@ DrawWindow::DrawWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
   connect(透明标签3, &TransparentLabel::leftButtonPressed, this, &DrawWindow::onCloseMarkPressed);
   connect(时钟1, &WindowTimer::elapsed, this, &DrawWindow::onTimerElapsed);
 }
+
+// The taskbar button shows the program's icon and the empty title, not the program's name.
+void DrawWindow::created() { showEmptyTitle(this); }
 
 void DrawWindow::onStartClicked() { 时钟1->setPeriod(kRollingPeriod); }
 

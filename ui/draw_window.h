@@ -20,6 +20,8 @@ class DrawWindow : public app::ProgramWindow {
 public:
   explicit DrawWindow(QWidget *owner);
 
+  void created() override;
+
   // Handlers of the window's control events, one each.
   void onStartClicked();
   void onStopClicked();

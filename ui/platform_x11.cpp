@@ -5,12 +5,21 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace ui {
 
 namespace {
+
+xcb_connection_t *x11Connection() {
+  auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name) {
   const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name);
   xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
@@ -18,21 +27,40 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name) {
   free(reply);
   return atom;
 }
-} // namespace
 
-void keepOffTaskbar(QWidget *window) {
-  auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection())
+// Adds states to _NET_WM_STATE of a window not yet mapped; Qt merges its own states into
+// what is already there when it maps the window.
+void addStates(QWidget *window, std::initializer_list<const char *> names) {
+  xcb_connection_t *c = x11Connection();
+  if (!c)
     return;
-  xcb_connection_t *c = x11->connection();
   const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
-  const xcb_atom_t skip[2] = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), internAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
-  if (state == XCB_ATOM_NONE || skip[0] == XCB_ATOM_NONE || skip[1] == XCB_ATOM_NONE)
+  std::vector<xcb_atom_t> atoms;
+  for (const char *name : names)
+    atoms.push_back(internAtom(c, name));
+  if (state == XCB_ATOM_NONE || std::find(atoms.begin(), atoms.end(), XCB_ATOM_NONE) != atoms.end())
     return;
-  // Qt merges its own states into what is already there when it maps the window.
   xcb_change_property(c, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM, 32,
-                      2, skip);
+                      static_cast<uint32_t>(atoms.size()), atoms.data());
   xcb_flush(c);
 }
+
+} // namespace
+
+void keepOffTaskbar(QWidget *window) { addStates(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}); }
+
+void showEmptyTitle(QWidget *window) {
+  xcb_connection_t *c = x11Connection();
+  if (!c)
+    return;
+  const xcb_atom_t name = internAtom(c, "_NET_WM_NAME");
+  const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
+  if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+    return;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), name, utf8, 8, 0, "");
+  xcb_flush(c);
+}
+
+app::WindowSystemHooks windowSystemHooks() { return {keepOffTaskbar}; }
 
 } // namespace ui

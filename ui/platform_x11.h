@@ -1,5 +1,7 @@
 #pragma once
-// The one place that talks to X11 directly.
+// The one place that talks to X11 directly. Every function does nothing without X11.
+
+#include "app/lifecycle.h"
 
 class QWidget;
 
@@ -7,7 +9,15 @@ namespace ui {
 
 // Keeps a top-level window off the taskbar and the pager (_NET_WM_STATE_SKIP_TASKBAR and
 // _NET_WM_STATE_SKIP_PAGER), set on the native window before it is first mapped. Being owned
-// by the invisible owner is not enough for X11 taskbars. Does nothing without X11.
+// by the invisible owner is not enough for X11 taskbars.
 void keepOffTaskbar(QWidget *window);
+
+// Qt names a window with an empty title after the application ("vostrel") in _NET_WM_NAME,
+// which is what taskbars show; this puts the empty title there. Call it once the native
+// window exists.
+void showEmptyTitle(QWidget *window);
+
+// The hooks above, as the lifecycle takes them.
+app::WindowSystemHooks windowSystemHooks();
 
 } // namespace ui

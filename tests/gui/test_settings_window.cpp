@@ -422,7 +422,8 @@ private slots:
       // No message, no change: the window stays open with the typed text.
       QVERIFY(settingsLoaded() && !ui::settingsWindowSlot.hasDestructionMark());
       QCOMPARE(control<QLineEdit>(w, "编辑框2")->text(), typed);
-      QCOMPARE(QApplication::activeModalWidget(), nullptr);
+      // No message box: the settings window itself is the only modal window.
+      QCOMPARE(QApplication::activeModalWidget(), w);
     }));
   }
 

@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
+#include "ui/platform_x11.h"
 #include "ui/settings_window.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@ void flushQueue() {
 
 bool startWithGiftWindow() {
   app::lifecycle().resetForTest();
+  app::lifecycle().setWindowSystemHooks(ui::windowSystemHooks());
   app::drawSlots = std::make_unique<app::DrawSlots>();
   return app::lifecycle().load(ui::giftWindowSlot);
 }

@@ -1,6 +1,7 @@
 #include "support/scenarios.h"
 
 #include "app/startup.h"
+#include "ui/platform_x11.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -63,6 +64,7 @@ int runScenario(int argc, char **argv) {
   }
   app::StartupOptions options;
   options.runDirectory = argv[2];
+  options.windowSystem = ui::windowSystemHooks();
   options.afterExitCleanUp = [] { report(QStringLiteral("exit-clean-up")); };
   options.beforeLoop = it->second.run;
   if (it->second.configure)
