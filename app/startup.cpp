@@ -9,15 +9,68 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace app {
 
 namespace {
 bool g_exitCleanUpRegistered = false;
 std::function<void()> g_afterExitCleanUp;
+
+constexpr const char *kNoDisplay =
+    "vostrel: no display to show its windows on: it needs an X11 display (DISPLAY) or a Wayland display "
+    "(WAYLAND_DISPLAY)\n";
+constexpr const char *kDisplayFailed =
+    "vostrel: cannot open the display: it needs a running X server (DISPLAY) or Wayland compositor "
+    "(WAYLAND_DISPLAY, with Debian's qt6-wayland)\n";
+
+// While the application object connects to the display, Qt reports a display it cannot open
+// as a fatal message, which aborts the process. Held back until the connection stands, its
+// messages give way to one line and exit code 1 instead; on success they go out as usual.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray category;
+  QString text;
+};
+QtMessageHandler g_qtHandler = nullptr;
+std::vector<HeldMessage> g_held;
+
+void holdWhileConnecting(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+  if (type == QtFatalMsg) {
+    std::fputs(kDisplayFailed, stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  g_held.push_back({type, QByteArray(context.category), text});
+}
+
+void releaseHeldMessages() {
+  qInstallMessageHandler(g_qtHandler);
+  for (const HeldMessage &m : g_held)
+    g_qtHandler(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
+  g_held.clear();
+}
+
+// The user's QT_QPA_PLATFORM wins. Otherwise X11 wherever there is an X display, XWayland
+// included: the gift box and the stage live by their places, and Wayland lets no program
+// place its own windows. Native Wayland only where there is no X display; with both, Wayland
+// is the second choice should the X server not answer.
+bool chooseWindowSystem() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    return true;
+  const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+  const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (x11)
+    qputenv("QT_QPA_PLATFORM", wayland ? "xcb;wayland" : "xcb");
+  else if (wayland)
+    qputenv("QT_QPA_PLATFORM", "wayland");
+  return x11 || wayland;
+}
+
 } // namespace
 
 std::string programDirectory() {
@@ -28,14 +81,11 @@ std::string programDirectory() {
   return exe.parent_path().string();
 }
 
-void prepareProcess() {
+bool prepareProcess() {
   // Qt stops making bold from a regular face above 64 px; the number and the "×" are 96 px
   // bold, and the Debian Song and Kai fonts have no bold face of their own.
   qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
-  // Wayland lets no program place its own top-level windows, and the gift box and the stage
-  // live by their places: under Wayland take X11 through XWayland unless the user chose.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  return chooseWindowSystem();
 }
 
 void exitCleanUp() {
@@ -49,8 +99,13 @@ void exitCleanUp() {
 }
 
 int startUp(int argc, char **argv, const StartupOptions &options) {
-  prepareProcess();
+  if (!prepareProcess()) {
+    std::fputs(kNoDisplay, stderr);
+    return 1;
+  }
+  g_qtHandler = qInstallMessageHandler(holdWhileConnecting);
   QApplication application(argc, argv);
+  releaseHeldMessages();
   QApplication::setQuitOnLastWindowClosed(false); // the end rule decides, not Qt
   ui::installFontSubstitutions();
   QApplication::setWindowIcon(ui::programIcon());

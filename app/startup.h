@@ -26,8 +26,9 @@ struct StartupOptions {
 // The whole life of the program; returns the process exit code.
 int startUp(int argc, char **argv, const StartupOptions &options = {});
 
-// Puts the process-level settings in place that must precede the application object.
-void prepareProcess();
+// Puts the process-level settings in place that must precede the application object, the
+// window system among them. False when there is no display to show windows on at all.
+bool prepareProcess();
 
 // Releases the draw slots and the winner list text; runs at most once, at the normal end.
 void exitCleanUp();

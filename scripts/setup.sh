@@ -15,6 +15,7 @@
 #   imagemagick                       screenshots
 #   clang-14 libclang-rt-14-dev       the libFuzzer targets the test run exercises briefly
 #   openbox                           a real window manager for the window-stacking tests
+#   qt6-wayland weston                Qt on Wayland without X, and a headless compositor to test it
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,7 +25,7 @@ shift || true
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev libxcb1-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-arphic-uming fonts-arphic-ukai fontconfig
   xvfb xauth xdotool trayer x11-utils imagemagick clang-14 libclang-rt-14-dev)
-packages+=(openbox)
+packages+=(openbox qt6-wayland weston)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -74,11 +74,16 @@ int runScenario(int argc, char **argv) {
 }
 
 HarnessResult runHarness(const QString &scenario, const QString &runDirectory, const QString &screen, int timeoutMs) {
-  QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") +
                                                     QStringLiteral(VOSTREL_SCREEN_DIR) + QStringLiteral("/screen_") +
                                                     screen + QStringLiteral(".json"));
+  return runHarnessIn(env, scenario, runDirectory, timeoutMs);
+}
+
+HarnessResult runHarnessIn(const QProcessEnvironment &env, const QString &scenario, const QString &runDirectory,
+                           int timeoutMs) {
+  QProcess child;
   child.setProcessEnvironment(env);
   child.start(QStringLiteral(VOSTREL_HARNESS), {scenario, runDirectory});
   HarnessResult result;

@@ -7,6 +7,7 @@
 //
 // Tests run it with support::runHarness("closeProgramDeletesList", runDir).
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -50,5 +51,8 @@ struct HarnessResult {
 // size ("1920x1080", "1024x768", "800x600", "1280x1024").
 HarnessResult runHarness(const QString &scenario, const QString &runDirectory,
                          const QString &screen = QStringLiteral("1920x1080"), int timeoutMs = 60000);
+// The same with an environment of the test's own (another window system).
+HarnessResult runHarnessIn(const QProcessEnvironment &env, const QString &scenario, const QString &runDirectory,
+                           int timeoutMs = 60000);
 
 } // namespace support

@@ -1,0 +1,95 @@
+// Start-up and the display: no display at all, or one that does not answer, ends the program
+// with one line and exit code 1 (never Qt's abort); a Wayland display without X is used
+// natively, here under weston's headless backend.
+#include "support/scenarios.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+class DisplayTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_runtime; // XDG_RUNTIME_DIR: where Wayland sockets live, private to the user
+
+  // The test's environment without any display or window-system choice.
+  QProcessEnvironment withoutDisplay() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    return env;
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_runtime.isValid());
+    QVERIFY(QFile::setPermissions(m_runtime.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  }
+
+  void startWithoutAUsableDisplayEndsWithOneLine_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("line");
+    const QString none = QStringLiteral("no display to show its windows on");
+    const QString failed = QStringLiteral("cannot open the display");
+    QTest::newRow("no display at all") << QString() << QString() << none;
+    QTest::newRow("X display that does not answer") << ":9731" << QString() << failed;
+    QTest::newRow("Wayland display that does not answer") << QString() << "vostrel-no-compositor" << failed;
+    QTest::newRow("neither answers") << ":9731"
+                                     << "vostrel-no-compositor" << failed;
+  }
+  void startWithoutAUsableDisplayEndsWithOneLine() {
+    QFETCH(QString, display);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, line);
+    QProcessEnvironment env = withoutDisplay();
+    if (!display.isEmpty())
+      env.insert(QStringLiteral("DISPLAY"), display);
+    if (!waylandDisplay.isEmpty())
+      env.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VOSTREL_EXECUTABLE), {});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QStringList errors =
+        QString::fromUtf8(program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("vostrel: ") + line), qPrintable(errors.first()));
+    QVERIFY(errors.first().contains(QStringLiteral("(DISPLAY)")));
+    QVERIFY(errors.first().contains(QStringLiteral("(WAYLAND_DISPLAY")));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+  }
+
+  // With a Wayland display and no X server the program runs on Wayland itself: both windows
+  // reach the compositor's screen and the program ends normally.
+  void startsOnWaylandWithoutX() {
+    QProcessEnvironment env = withoutDisplay();
+    QProcess weston;
+    weston.setProcessEnvironment(env);
+    weston.setProcessChannelMode(QProcess::MergedChannels);
+    weston.start(QStringLiteral("weston"), {"--backend=headless-backend.so", "--socket=vostrel-test", "--idle-time=0",
+                                            "--width=1920", "--height=1080"});
+    QVERIFY2(weston.waitForStarted(), "weston (Debian package weston) is not installed");
+    const QString socket = QDir(m_runtime.path()).filePath(QStringLiteral("vostrel-test"));
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(socket) || weston.state() == QProcess::NotRunning, "weston made no socket",
+                              10000);
+    QVERIFY2(weston.state() == QProcess::Running, weston.readAll().constData());
+
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("vostrel-test"));
+    QTemporaryDir runDirectory;
+    const support::HarnessResult result = support::runHarnessIn(env, "windowsReachTheDisplay", runDirectory.path());
+    weston.terminate();
+    weston.waitForFinished();
+    QVERIFY2(!result.crashed, qPrintable(result.errors));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.facts, QStringList({"platform wayland", "gift shown", "draw shown", "exit-clean-up"}));
+  }
+};
+
+QTEST_GUILESS_MAIN(DisplayTest)
+#include "test_display.moc"
