@@ -1,5 +1,7 @@
 #!/bin/sh
-# Rebuilds gift.jpg, stage.jpg and tray.ico from their sources in this directory.
+# Rebuilds gift.jpg, stage.jpg and tray.ico from their sources in this directory, and the
+# twice-as-large versions that screens at scale 2 show: gift@2x.jpg, stage@2x.jpg and
+# tray@2x.png (the tray's 16x16 image at 32x32).
 # Needs rsvg-convert (Debian: librsvg2-bin), ImageMagick's convert and python3.
 set -eu
 cd "$(dirname "$0")"
@@ -14,15 +16,21 @@ jpeg() {
 
 rsvg-convert -w 50 -h 53 gift.svg -o "$work/gift.png"
 jpeg "$work/gift.png" gift.jpg 92 1x1
+rsvg-convert -w 100 -h 106 gift.svg -o "$work/gift@2x.png"
+jpeg "$work/gift@2x.png" gift@2x.jpg 92 1x1
 
 python3 make_stage_svg.py > "$work/stage.svg"
 rsvg-convert -w 1024 -h 768 "$work/stage.svg" -o "$work/stage.png"
 jpeg "$work/stage.png" stage.jpg 86 2x2
+rsvg-convert -w 2048 -h 1536 "$work/stage.svg" -o "$work/stage@2x.png"
+jpeg "$work/stage@2x.png" stage@2x.jpg 86 2x2
 
 for size in 128 48 32; do
   rsvg-convert -w $size -h $size tray.svg -o "$work/tray$size.png"
 done
 rsvg-convert -w 16 -h 16 tray_small.svg -o "$work/tray16.png"
+rsvg-convert -w 32 -h 32 tray_small.svg -o "$work/tray@2x.png"
+convert "$work/tray@2x.png" -strip "PNG32:tray@2x.png"
 for size in 128 48 32 16; do
   convert "$work/tray$size.png" -depth 8 "rgba:$work/tray$size.rgba"
 done

@@ -145,9 +145,10 @@ void DrawWindow::onTimerElapsed() {
 }
 
 void DrawWindow::paintEvent(QPaintEvent *event) {
-  if (!m_stageTried) {
+  if (!m_stageTried || m_stageRatio != devicePixelRatio()) {
     m_stageTried = true;
-    m_stage = decodeJpegResource(QStringLiteral(":/assets/stage.jpg"));
+    m_stageRatio = devicePixelRatio();
+    m_stage = decodePictureFor(QStringLiteral("stage"), m_stageRatio);
     // In the backing store's own format the per-tick redraw is a plain copy.
     if (!m_stage.isNull())
       m_stage = m_stage.convertToFormat(QImage::Format_RGB32);
@@ -163,12 +164,17 @@ void DrawWindow::paintStage(QPainter &painter, const QRect &area) {
     painter.fillRect(area, QGuiApplication::palette().color(QPalette::Button));
     return;
   }
-  const int w = m_stage.width();
-  const int h = m_stage.height();
+  // Tiles are laid out in logical pixels; the source rectangle is in the picture's own, twice
+  // as many for the large picture of a screen at scale 2.
+  const qreal ratio = m_stage.devicePixelRatio();
+  const QSize size = m_stage.deviceIndependentSize().toSize();
+  const int w = size.width();
+  const int h = size.height();
   for (int y = area.top() / h * h; y <= area.bottom(); y += h)
     for (int x = area.left() / w * w; x <= area.right(); x += w) {
       const QRect tile = QRect(x, y, w, h) & area;
-      painter.drawImage(tile.topLeft(), m_stage, tile.translated(-x, -y));
+      const QRectF source(QPointF(tile.topLeft() - QPoint(x, y)) * ratio, QSizeF(tile.size()) * ratio);
+      painter.drawImage(tile.topLeft(), m_stage, source);
     }
 }
 

@@ -79,9 +79,10 @@ void GiftWindow::closeProgram() {
 }
 
 void GiftWindow::paintEvent(QPaintEvent *) {
-  if (!m_pictureTried) {
+  if (!m_pictureTried || m_pictureRatio != devicePixelRatio()) {
     m_pictureTried = true;
-    m_picture = decodeJpegResource(QStringLiteral(":/assets/gift.jpg"));
+    m_pictureRatio = devicePixelRatio();
+    m_picture = decodePictureFor(QStringLiteral("gift"), m_pictureRatio);
   }
   QPainter painter(this);
   painter.fillRect(rect(), QColor(255, 0, 0));

@@ -39,8 +39,9 @@ protected:
 private:
   Menu m_menu;
   TrayIcon *m_tray = nullptr;
-  QImage m_picture; // decoded at the first paint, kept until the window goes
+  QImage m_picture; // decoded at the first paint, kept until the window goes or changes scale
   bool m_pictureTried = false;
+  qreal m_pictureRatio = 1; // the device pixel ratio m_picture was chosen for
   bool m_dragging = false;
   QPoint m_dragOffset;
 };

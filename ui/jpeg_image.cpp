@@ -110,4 +110,16 @@ QImage decodeJpegResource(const QString &path) {
   return decodeJpeg(file.readAll());
 }
 
+QImage decodePictureFor(const QString &name, qreal devicePixelRatio) {
+  const QString base = QStringLiteral(":/assets/") + name;
+  if (devicePixelRatio > 1) {
+    QImage large = decodeJpegResource(base + QStringLiteral("@2x.jpg"));
+    if (!large.isNull()) {
+      large.setDevicePixelRatio(2);
+      return large;
+    }
+  }
+  return decodeJpegResource(base + QStringLiteral(".jpg"));
+}
+
 } // namespace ui

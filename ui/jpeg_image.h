@@ -10,5 +10,9 @@ namespace ui {
 QImage decodeJpeg(const QByteArray &bytes);
 // Reads a compiled-in picture (":/assets/...") and decodes it.
 QImage decodeJpegResource(const QString &path);
+// The compiled-in picture ":/assets/<name>.jpg" for a window whose device pixel ratio is given:
+// above 1 its twice-as-large version "<name>@2x.jpg", marked with ratio 2 so that it paints at
+// the same logical size, only crisp.
+QImage decodePictureFor(const QString &name, qreal devicePixelRatio);
 
 } // namespace ui

@@ -14,9 +14,20 @@ QByteArray trayPictureBytes() {
   return file.readAll();
 }
 
+QImage trayImage2x() {
+  QImage image(QStringLiteral(":/assets/tray@2x.png"));
+  image.setDevicePixelRatio(2); // 16x16 in logical pixels, like the image it stands for
+  return image;
+}
+
 QIcon programIcon() {
   const QImage image = trayImage(trayPictureBytes());
-  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+  if (image.isNull())
+    return {};
+  QIcon icon(QPixmap::fromImage(image));
+  if (const QImage large = trayImage2x(); !large.isNull())
+    icon.addPixmap(QPixmap::fromImage(large));
+  return icon;
 }
 
 } // namespace ui

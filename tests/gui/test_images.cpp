@@ -415,26 +415,43 @@ void TestImages::trayGetsThe16PixelImageWithRealAlpha() {
 
   const QIcon icon = ui::programIcon();
   QVERIFY(!icon.isNull());
-  QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
   QCOMPARE(icon.pixmap(16, 16).toImage().pixel(8, 8), image.pixel(8, 8));
+  // The version for scale 2 is the same drawing at 32x32: golden flame, dark red button, a
+  // smooth round edge; the icon hands it out for 16x16 on a screen at scale 2.
+  const QImage large = ui::trayImage2x();
+  QCOMPARE(large.size(), QSize(32, 32));
+  QCOMPARE(large.devicePixelRatio(), 2.0);
+  QCOMPARE(qAlpha(large.pixel(0, 0)), 0);
+  const QRgb largeFlame = large.pixel(16, 11), largeButton = large.pixel(6, 12);
+  QVERIFY2(qRed(largeFlame) > 200 && qGreen(largeFlame) > 120 && qBlue(largeFlame) < 160,
+           qPrintable(QString::number(largeFlame, 16)));
+  QVERIFY2(qRed(largeButton) > 80 && qGreen(largeButton) < 60, qPrintable(QString::number(largeButton, 16)));
+  const QPixmap atScale2 = icon.pixmap(QSize(16, 16), 2.0);
+  QCOMPARE(atScale2.size(), QSize(32, 32));
+  QCOMPARE(atScale2.toImage().pixel(16, 11), large.pixel(16, 11));
 }
 
 void TestImages::picturesAreBaselineRgbAtTheirSizes_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QSize>("size");
-  QTest::newRow("gift") << QStringLiteral(":/assets/gift.jpg") << QSize(50, 53);
-  QTest::newRow("stage") << QStringLiteral(":/assets/stage.jpg") << QSize(1024, 768);
+  QTest::addColumn<int>("maxKiB");
+  QTest::newRow("gift") << QStringLiteral(":/assets/gift.jpg") << QSize(50, 53) << 250;
+  QTest::newRow("stage") << QStringLiteral(":/assets/stage.jpg") << QSize(1024, 768) << 250;
+  // The versions for screens at scale 2, from the same sources.
+  QTest::newRow("gift at scale 2") << QStringLiteral(":/assets/gift@2x.jpg") << QSize(100, 106) << 250;
+  QTest::newRow("stage at scale 2") << QStringLiteral(":/assets/stage@2x.jpg") << QSize(2048, 1536) << 450;
 }
 
 void TestImages::picturesAreBaselineRgbAtTheirSizes() {
   QFETCH(QString, path);
   QFETCH(QSize, size);
+  QFETCH(int, maxKiB);
   const QByteArray bytes = resource(path);
   const FrameHeader frame = frameHeader(bytes);
   QCOMPARE(frame.marker, 0xc0); // baseline DCT, not progressive
   QCOMPARE(frame.components, 3);
   QCOMPARE(QSize(frame.width, frame.height), size);
-  QVERIFY(bytes.size() < 250 * 1024);
+  QVERIFY(bytes.size() < maxKiB * 1024);
   const QImage image = ui::decodeJpegResource(path);
   QCOMPARE(image.size(), size);
   QVERIFY(!image.hasAlphaChannel());
