@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -59,6 +60,25 @@ void showEmptyTitle(QWidget *window) {
     return;
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), name, utf8, 8, 0, "");
   xcb_flush(c);
+}
+
+QMargins frameInDevicePixels(QWidget *window) {
+  const QMargins scaled =
+      window->windowHandle() ? window->windowHandle()->frameMargins() * window->devicePixelRatio() : QMargins();
+  xcb_connection_t *c = x11Connection();
+  if (!c)
+    return scaled;
+  const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
+  const xcb_get_property_cookie_t cookie =
+      xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4);
+  xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+  QMargins frame = scaled;
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply)); // left, right, top, bottom
+    frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+  }
+  free(reply);
+  return frame;
 }
 
 app::WindowSystemHooks windowSystemHooks() { return {keepOffTaskbar}; }

@@ -3,6 +3,8 @@
 
 #include "app/lifecycle.h"
 
+#include <QMargins>
+
 class QWidget;
 
 namespace ui {
@@ -16,6 +18,10 @@ void keepOffTaskbar(QWidget *window);
 // which is what taskbars show; this puts the empty title there. Call it once the native
 // window exists.
 void showEmptyTitle(QWidget *window);
+
+// The frame the window manager draws around a top-level window, in the screen's own pixels
+// (_NET_FRAME_EXTENTS). Without X11, Qt's frame margins scaled to them.
+QMargins frameInDevicePixels(QWidget *window);
 
 // The hooks above, as the lifecycle takes them.
 app::WindowSystemHooks windowSystemHooks();

@@ -8,6 +8,7 @@
 #include "ui/edit_box.h"
 #include "ui/fonts.h"
 #include "ui/group_box.h"
+#include "ui/platform_x11.h"
 #include "ui/static_label.h"
 #include "ui/transparent_label.h"
 
@@ -154,10 +155,16 @@ void SettingsWindow::moveEvent(QMoveEvent *event) {
 // The size is that of the outer frame. Where the desktop draws a frame, its margins are only
 // known once the window is shown (a window manager reports them after mapping it), so the
 // client area shrinks by them then; without a frame the client area keeps the full size.
+// The margins are taken in the screen's own pixels: Qt rounds them to whole logical pixels,
+// which at scale 2 makes a one-pixel border two and the frame one logical pixel too small.
 void SettingsWindow::fitOuterFrame() {
-  const QSize frame = frameGeometry().size() - geometry().size();
-  const QSize client(kWidth - frame.width(), kHeight - frame.height());
-  if (isVisible() && size() != client)
+  if (!isVisible())
+    return;
+  const qreal ratio = devicePixelRatio();
+  const QMargins frame = frameInDevicePixels(this);
+  const QSize client(qRound((kWidth * ratio - frame.left() - frame.right()) / ratio),
+                     qRound((kHeight * ratio - frame.top() - frame.bottom()) / ratio));
+  if (size() != client)
     setFixedSize(client);
 }
 

@@ -82,10 +82,11 @@ private slots:
 
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("vostrel-test"));
     QTemporaryDir runDirectory;
-    const support::HarnessResult result = support::runHarnessIn(env, "windowsReachTheDisplay", runDirectory.path());
+    const support::HarnessResult result =
+        support::runHarnessIn(env, "windowsReachTheDisplay", runDirectory.path(), 30000);
     weston.terminate();
     weston.waitForFinished();
-    QVERIFY2(!result.crashed, qPrintable(result.errors));
+    QVERIFY2(!result.crashed, qPrintable(result.facts.join(" | ") + " | " + result.errors));
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.facts, QStringList({"platform wayland", "gift shown", "draw shown", "exit-clean-up"}));
   }

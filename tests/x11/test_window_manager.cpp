@@ -4,6 +4,8 @@
 #include "app/lifecycle.h"
 #include "app/startup.h"
 #include "support/program_fixture.h"
+#include "support/scenarios.h"
+#include "support/x11_properties.h"
 #include "ui/draw_window.h"
 #include "ui/fonts.h"
 #include "ui/gift_window.h"
@@ -12,69 +14,23 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 
 namespace {
 
-xcb_connection_t *connection() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+using support::inputFocus;
+using support::stacking;
+using support::windowProperty;
+using support::xid;
 
-xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root; }
-
-xcb_window_t xid(const QWidget *w) { return static_cast<xcb_window_t>(w->winId()); }
-
-xcb_atom_t atom(const char *name) {
-  auto cookie = xcb_intern_atom(connection(), 0, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection(), cookie, nullptr);
-  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return a;
-}
-
-struct Property {
-  bool exists = false;
-  xcb_atom_t type = XCB_ATOM_NONE;
-  QByteArray bytes;
-  QList<quint32> values() const { // for 32-bit properties: atoms, windows, cardinals
-    QList<quint32> out;
-    for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4)
-      out << *reinterpret_cast<const quint32 *>(bytes.constData() + i);
-    return out;
-  }
-};
-
-Property windowProperty(xcb_window_t window, const char *name) {
-  auto cookie = xcb_get_property(connection(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
-  xcb_get_property_reply_t *reply = xcb_get_property_reply(connection(), cookie, nullptr);
-  Property p;
-  if (reply && reply->type != XCB_ATOM_NONE) {
-    p.exists = true;
-    p.type = reply->type;
-    p.bytes =
-        QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-  }
-  std::free(reply);
-  return p;
-}
-
-// The window manager's stacking order, bottom first.
-QList<quint32> stacking() { return windowProperty(root(), "_NET_CLIENT_LIST_STACKING").values(); }
-
-xcb_window_t inputFocus() {
-  xcb_get_input_focus_reply_t *reply =
-      xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr);
-  const xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_NONE};
-  std::free(reply);
-  return focus;
-}
+xcb_atom_t atom(const char *name) { return support::x11Atom(name); }
 
 bool onTopWithFocus(const QWidget *w) {
   const QList<quint32> order = stacking();
@@ -203,11 +159,37 @@ private slots:
     });
   }
 
+  // The outer frame is 349x182 logical pixels at any scale: in the screen's own pixels 349 and
+  // 182 times the scale, give or take the one pixel that a frame of odd width leaves over.
+  void settingsOuterFrameHasItsSizeAtAnyScale_data() {
+    QTest::addColumn<int>("scale");
+    QTest::newRow("scale 1") << 1;
+    QTest::newRow("scale 2") << 2;
+  }
+  void settingsOuterFrameHasItsSizeAtAnyScale() {
+    QFETCH(int, scale);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    QTemporaryDir runDirectory;
+    const support::HarnessResult result = support::runHarnessIn(env, "settingsOuterFrame", runDirectory.path());
+    QVERIFY2(!result.crashed, qPrintable(result.errors));
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(!result.facts.isEmpty());
+    const QStringList f = result.facts.first().split(QLatin1Char(' '));
+    QVERIFY2(f.size() == 8 && f[0] == "frame", qPrintable(result.facts.first()));
+    const int width = f[1].toInt(), height = f[2].toInt();
+    const int left = f[4].toInt(), right = f[5].toInt(), top = f[6].toInt(), bottom = f[7].toInt();
+    QVERIFY2(top > 0, "openbox drew no title bar");
+    QVERIFY2(qAbs(width - 349 * scale) <= (left + right) % scale, qPrintable(result.facts.first()));
+    QVERIFY2(qAbs(height - 182 * scale) <= (top + bottom) % scale, qPrintable(result.facts.first()));
+  }
+
   // Taskbars show _NET_WM_NAME; the stage's title is the empty text, not the program's name.
   void stageTaskbarEntryHasTheEmptyTitle() {
     QWidget *stage = openStage();
     QVERIFY(stage);
-    const Property name = windowProperty(xid(stage), "_NET_WM_NAME");
+    const support::X11Property name = windowProperty(xid(stage), "_NET_WM_NAME");
     QVERIFY(name.exists);
     QCOMPARE(name.type, atom("UTF8_STRING"));
     QCOMPARE(name.bytes, QByteArray());

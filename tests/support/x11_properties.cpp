@@ -1,0 +1,67 @@
+#include "support/x11_properties.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace support {
+
+xcb_connection_t *x11Connection() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+xcb_window_t x11Root() { return xcb_setup_roots_iterator(xcb_get_setup(x11Connection())).data->root; }
+
+xcb_window_t xid(const QWidget *w) { return static_cast<xcb_window_t>(w->winId()); }
+
+xcb_atom_t x11Atom(const char *name) {
+  auto cookie = xcb_intern_atom(x11Connection(), 0, static_cast<uint16_t>(std::strlen(name)), name);
+  xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(x11Connection(), cookie, nullptr);
+  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return a;
+}
+
+QList<quint32> X11Property::values() const {
+  QList<quint32> out;
+  for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4) {
+    quint32 v;
+    std::memcpy(&v, bytes.constData() + i, 4);
+    out << v;
+  }
+  return out;
+}
+
+X11Property windowProperty(xcb_window_t window, const char *name) {
+  auto cookie = xcb_get_property(x11Connection(), 0, window, x11Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+  xcb_get_property_reply_t *reply = xcb_get_property_reply(x11Connection(), cookie, nullptr);
+  X11Property p;
+  if (reply && reply->type != XCB_ATOM_NONE) {
+    p.exists = true;
+    p.type = reply->type;
+    p.bytes =
+        QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  }
+  std::free(reply);
+  return p;
+}
+
+QList<quint32> stacking() { return windowProperty(x11Root(), "_NET_CLIENT_LIST_STACKING").values(); }
+
+xcb_window_t inputFocus() {
+  xcb_get_input_focus_reply_t *reply =
+      xcb_get_input_focus_reply(x11Connection(), xcb_get_input_focus(x11Connection()), nullptr);
+  const xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_NONE};
+  std::free(reply);
+  return focus;
+}
+
+QSize deviceSize(xcb_window_t window) {
+  xcb_get_geometry_reply_t *reply =
+      xcb_get_geometry_reply(x11Connection(), xcb_get_geometry(x11Connection(), window), nullptr);
+  const QSize size = reply ? QSize(reply->width, reply->height) : QSize();
+  std::free(reply);
+  return size;
+}
+
+} // namespace support

@@ -1,0 +1,34 @@
+#pragma once
+// Reading what a window manager publishes, for tests on a real X server: properties of
+// windows and of the root window, and the input focus. Uses the program's own connection.
+
+#include <QByteArray>
+#include <QList>
+#include <QSize>
+
+#include <xcb/xcb.h>
+
+class QWidget;
+
+namespace support {
+
+xcb_connection_t *x11Connection();
+xcb_window_t x11Root();
+xcb_window_t xid(const QWidget *w);
+xcb_atom_t x11Atom(const char *name);
+
+struct X11Property {
+  bool exists = false;
+  xcb_atom_t type = XCB_ATOM_NONE;
+  QByteArray bytes;
+  QList<quint32> values() const; // a 32-bit property: atoms, windows, cardinals
+};
+X11Property windowProperty(xcb_window_t window, const char *name);
+
+// The window manager's stacking order, bottom first (_NET_CLIENT_LIST_STACKING).
+QList<quint32> stacking();
+xcb_window_t inputFocus();
+// The size of a window's client area in the screen's own pixels.
+QSize deviceSize(xcb_window_t window);
+
+} // namespace support
