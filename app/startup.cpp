@@ -49,6 +49,7 @@ void exitCleanUp() {
 }
 
 int startUp(int argc, char **argv, const StartupOptions &options) {
+  reserveMemoryForFatalError();
   prepareProcess();
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false); // the end rule decides, not Qt

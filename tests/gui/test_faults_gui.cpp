@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -137,15 +138,18 @@ private slots:
     QCOMPARE(readFile(list()), std::optional<std::string>(gbk("乙")));
   }
 
-  // The run directory is a full 64 KiB disk: every press fails to record and the list keeps
-  // all its names; with room again the next press appends.
+  // The run directory is a full 64 KiB disk and the list fills its last page exactly: every
+  // press fails to record and the list keeps all its names; with room again the next press
+  // appends.
   void fullDiskKeepsTheList() {
     if (::mount("tmpfs", m_run.toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0)
       QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here (%1)").arg(qt_error_string(errno))));
     writeFile(roster(), gbk("[名单]\r\n0000=丙\r\n"));
+    const std::size_t size = 4 * std::size_t(::sysconf(_SC_PAGESIZE));
     std::string former = gbk("甲");
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; former.size() + 40 < size; ++i)
       former += "\r\n" + gbk("乙") + std::to_string(i);
+    former += "\r\n" + std::string(size - former.size() - 2, 'x');
     writeFile(list(), former);
     {
       std::ofstream filler((m_run + "/filler").toStdString(), std::ios::binary);
