@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,10 +53,11 @@ private slots:
   void recordContinuesExistingList();
   void rosterEditedBetweenPressesTakesEffect();
   void fileAndLabelOperationsRunInFixedOrder();
+  void recordedNameComesFromSecondRosterRead_data();
   void recordedNameComesFromSecondRosterRead();
   void unreadableListIsLeftUntouched_data();
   void unreadableListIsLeftUntouched();
-  void readOnlyRunDirectoryLosesNothing();
+  void failedWritesAndRemovalsLoseNothing();
   void deletionRemovesList();
   void deletionOfMissingOrUndeletableListChangesNothing();
 
@@ -64,6 +67,8 @@ private slots:
   void fileLayerFailedWriteKeepsFormerFileAndLeavesNoTemporary();
   void fileLayerWriteIntoMissingDirectoryFails();
   void fileLayerReplacesTargetOfLink();
+  void fileLayerSweepsOnlyItsOwnLeftovers_data();
+  void fileLayerSweepsOnlyItsOwnLeftovers();
 };
 
 void TestWinnerList::firstRecordWritesNameAloneAndAnnounces() {
@@ -212,11 +217,22 @@ void TestWinnerList::fileAndLabelOperationsRunInFixedOrder() {
 }
 
 // A roster edited in the instant between the two reads: the announcement shows the first
-// read's name, the list gets the second's.
+// read's name, the list gets the second's, whether it starts the list or is appended to it.
+void TestWinnerList::recordedNameComesFromSecondRosterRead_data() {
+  QTest::addColumn<Bytes>("formerList");
+  QTest::addColumn<std::string>("expected");
+  QTest::newRow("first record") << Bytes() << gbk("李四");
+  QTest::newRow("appended record") << Bytes(gbk("甲")) << gbk("甲\r\n李四");
+}
+
 void TestWinnerList::recordedNameComesFromSecondRosterRead() {
+  QFETCH(Bytes, formerList);
+  QFETCH(std::string, expected);
   RunDirectory dir;
   QVERIFY(dir.isValid());
   dir.write(kRoster, fixtures::roster({"1=张三"}));
+  if (formerList)
+    dir.write(kList, *formerList);
 
   class EditingFiles final : public draw::FileLayer {
   public:
@@ -242,7 +258,7 @@ void TestWinnerList::recordedNameComesFromSecondRosterRead() {
   press(files, dir, "1", announcement, text);
 
   QCOMPARE(announcement.labelText(), announcementFor("张三"));
-  QCOMPARE(dir.read(kList), Bytes(gbk("李四")));
+  QCOMPARE(dir.read(kList), Bytes(expected));
 }
 
 void TestWinnerList::unreadableListIsLeftUntouched_data() {
@@ -285,7 +301,9 @@ void TestWinnerList::unreadableListIsLeftUntouched() {
   }
 }
 
-void TestWinnerList::readOnlyRunDirectoryLosesNothing() {
+// Writes and deletions that fail (the list held by another program, a disk gone read-only)
+// change nothing and are not reported: the announcement stays, the list stays as it was.
+void TestWinnerList::failedWritesAndRemovalsLoseNothing() {
   RunDirectory dir;
   QVERIFY(dir.isValid());
   dir.write(kRoster, fixtures::roster({"1=张三"}));
@@ -423,6 +441,46 @@ void TestWinnerList::fileLayerReplacesTargetOfLink() {
   QVERIFY(QFileInfo(QString::fromStdString(dir.file(kList))).isSymLink());
   QCOMPARE(dir.read("real.txt"), Bytes("new"));
   QCOMPARE(dir.entries(), (std::set<std::string>{kList, "real.txt"}));
+}
+
+// Copies of the list left by a killed program go at the next record and at deletion. Only
+// names of the copies' own pattern go, and never a copy whose writer (another running
+// program) still holds it.
+void TestWinnerList::fileLayerSweepsOnlyItsOwnLeftovers_data() {
+  QTest::addColumn<bool>("deleting");
+  QTest::newRow("at a record") << false;
+  QTest::newRow("at deletion") << true;
+}
+
+void TestWinnerList::fileLayerSweepsOnlyItsOwnLeftovers() {
+  QFETCH(bool, deleting);
+  RunDirectory dir;
+  QVERIFY(dir.isValid());
+  dir.write(kList, gbk("甲"));
+  const std::string leftovers[] = {"." + kList + ".0123456789abcdef.tmp", "." + kList + ".4711.tmp"};
+  const std::string others[] = {"." + kList + ".0123456789ABCDEF.tmp", "." + kList + ".12345678901234567.tmp",
+                                "." + kList + "..tmp",  "." + kList + ".tmp", kList + ".0123456789abcdef.tmp",
+                                ".other.txt.0123456789abcdef.tmp", "notes.txt"};
+  for (const std::string &name : leftovers)
+    dir.write(name, gbk("旧"));
+  for (const std::string &name : others)
+    dir.write(name, "kept");
+  const std::string inUse = "." + kList + ".fedcba9876543210.tmp";
+  dir.write(inUse, "being written");
+  const int held = ::open(dir.file(inUse).c_str(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+
+  if (deleting)
+    draw::deleteWinnerList(draw::systemFiles(), dir.path());
+  else
+    QVERIFY(draw::systemFiles().replaceWhole(dir.file(kList), gbk("甲\r\n乙")));
+  ::close(held);
+
+  std::set<std::string> expected(std::begin(others), std::end(others));
+  expected.insert(inUse);
+  if (!deleting)
+    expected.insert(kList);
+  QCOMPARE(dir.entries(), expected);
 }
 
 QTEST_APPLESS_MAIN(TestWinnerList)
