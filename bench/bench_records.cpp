@@ -40,7 +40,6 @@ public:
     const auto it = files.find(path);
     return it == files.end() ? std::string() : it->second;
   }
-  bool missing(const std::string &path) override { return !files.count(path); }
   bool replaceWhole(const std::string &path, const std::string &bytes) override {
     files[path] = bytes;
     return true;

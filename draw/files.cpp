@@ -265,11 +265,6 @@ public:
     return readToEnd(fd.get(), st.st_size);
   }
 
-  bool missing(const std::string &path) override {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
-  }
-
   // Crash safe through a copy where one can be made; otherwise what a plain overwrite does, so
   // a name is lost only where a plain overwrite would lose it too.
   bool replaceWhole(const std::string &path, const std::string &bytes) override {

@@ -13,8 +13,6 @@ public:
   // Every byte of the file. std::nullopt when the file exists but cannot be read whole (no
   // permission, read error, a directory); an empty string when it is missing or 0 bytes.
   virtual std::optional<std::string> readWhole(const std::string &path) = 0;
-  // True when the file does not exist at all.
-  virtual bool missing(const std::string &path) = 0;
   // Replaces the file with exactly these bytes, following a symbolic link as a plain open
   // would. Where a copy can be made beside the file, a crash at any moment leaves either the
   // former content or the new one; elsewhere the file is rewritten in place, so the write

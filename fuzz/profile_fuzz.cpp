@@ -23,7 +23,6 @@ public:
   std::optional<std::string> readWhole(const std::string &path) override {
     return path == kPath ? m_content : std::string();
   }
-  bool missing(const std::string &path) override { return path != kPath; }
   bool replaceWhole(const std::string &, const std::string &) override { return false; }
   bool remove(const std::string &) override { return false; }
 

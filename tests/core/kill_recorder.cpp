@@ -44,7 +44,6 @@ public:
       return draw::gbk("[名单]\r\n") + std::to_string(m_number) + "=" + nameOf(m_number);
     return draw::systemFiles().readWhole(path);
   }
-  bool missing(const std::string &path) override { return draw::systemFiles().missing(path); }
   bool replaceWhole(const std::string &path, const std::string &bytes) override {
     return draw::systemFiles().replaceWhole(path, bytes);
   }

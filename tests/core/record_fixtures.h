@@ -74,7 +74,6 @@ public:
       return std::nullopt;
     return draw::systemFiles().readWhole(path);
   }
-  bool missing(const std::string &path) override { return draw::systemFiles().missing(path); }
   bool replaceWhole(const std::string &path, const std::string &bytes) override {
     note("replace", path);
     return !writesFail && draw::systemFiles().replaceWhole(path, bytes);
@@ -105,7 +104,6 @@ public:
     const auto it = files.find(path);
     return it == files.end() ? std::optional<std::string>(std::string()) : it->second;
   }
-  bool missing(const std::string &path) override { return !files.count(path); }
   bool replaceWhole(const std::string &path, const std::string &bytes) override {
     files[path] = bytes;
     return true;

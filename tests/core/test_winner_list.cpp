@@ -243,7 +243,6 @@ void TestWinnerList::recordedNameComesFromSecondRosterRead() {
         m_dir.write(kRoster, fixtures::roster({"1=李四"}));
       return bytes;
     }
-    bool missing(const std::string &path) override { return draw::systemFiles().missing(path); }
     bool replaceWhole(const std::string &path, const std::string &bytes) override {
       return draw::systemFiles().replaceWhole(path, bytes);
     }
@@ -367,9 +366,6 @@ void TestWinnerList::fileLayerReadsWhatIsThere() {
   QCOMPARE(files.readWhole(dir.file("f") + "/under-a-file"), Bytes(""));
   QCOMPARE(files.readWhole(dir.file("d")), Bytes());
   QCOMPARE(files.readWhole(dir.file("p")), Bytes()); // a FIFO nobody writes must not hang the draw
-  QVERIFY(files.missing(dir.file("missing")));
-  QVERIFY(!files.missing(dir.file("d")));
-  QVERIFY(!files.missing(dir.file("f")));
 }
 
 void TestWinnerList::fileLayerKeepsPermissions() {
