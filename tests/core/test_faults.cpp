@@ -18,6 +18,7 @@
 #include <random>
 
 using draw::gbk;
+using fixtures::announcementFor;
 using fixtures::FakeLabel;
 using fixtures::kList;
 using fixtures::kRoster;
@@ -26,13 +27,10 @@ using Bytes = std::optional<std::string>;
 
 namespace {
 
-std::string announcementFor(const std::string &gbkName) { return gbk("恭喜") + gbkName + gbk("中奖了！"); }
-
-// One "暂停": announce and record for the number on show, on the real file layer.
+// One "暂停" on the real file layer.
 void press(const std::string &runDirectory, const std::string &number, FakeLabel &announcement,
            std::optional<std::string> &listText) {
-  const FakeLabel onShow(number);
-  draw::announceAndRecord(draw::systemFiles(), runDirectory, onShow, announcement, listText);
+  fixtures::press(draw::systemFiles(), runDirectory, number, announcement, listText);
 }
 
 // Kilobytes from /proc/self/status ("VmRSS", "VmHWM").

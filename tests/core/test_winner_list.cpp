@@ -17,7 +17,9 @@
 
 using draw::gbk;
 using fixtures::FailingFiles;
+using fixtures::announcementFor;
 using fixtures::FakeLabel;
+using fixtures::press;
 using fixtures::kList;
 using fixtures::kRoster;
 using fixtures::RunDirectory;
@@ -27,15 +29,6 @@ namespace {
 using Bytes = std::optional<std::string>;
 
 const std::string kZhangSan = "\xD5\xC5\xC8\xFD"; // 张三 in GBK
-
-// One press of "暂停" with `number` on show.
-void press(draw::FileLayer &files, const RunDirectory &dir, const std::string &number, FakeLabel &announcement,
-           std::optional<std::string> &winnerListText) {
-  const FakeLabel numberOnShow(number);
-  draw::announceAndRecord(files, dir.path(), numberOnShow, announcement, winnerListText);
-}
-
-std::string announcementFor(const std::string &utf8Name) { return gbk("恭喜" + utf8Name + "中奖了！"); }
 
 } // namespace
 
@@ -78,10 +71,10 @@ void TestWinnerList::firstRecordWritesNameAloneAndAnnounces() {
   FakeLabel announcement;
   std::optional<std::string> winnerListText = std::string("stale");
 
-  press(draw::systemFiles(), dir, "1", announcement, winnerListText);
+  press(draw::systemFiles(), dir.path(), "1", announcement, winnerListText);
 
   QCOMPARE(dir.read(kList), Bytes(kZhangSan));
-  QCOMPARE(announcement.labelText(), announcementFor("张三"));
+  QCOMPARE(announcement.labelText(), announcementFor(gbk("张三")));
   QCOMPARE(winnerListText, std::optional<std::string>()); // no list before: the text is absent
   QCOMPARE(dir.entries(), (std::set<std::string>{kList, kRoster}));
 }
@@ -94,23 +87,23 @@ void TestWinnerList::pressesBuildTheList_data() {
 
   const std::string names = fixtures::roster({"1=张三", "2=李四", "0=零号", "3="});
   QTest::newRow("second name after CR LF") << names << std::vector<std::string>{"1", "2"}
-                                           << Bytes(kZhangSan + "\r\n" + gbk("李四")) << announcementFor("李四");
+                                           << Bytes(kZhangSan + "\r\n" + gbk("李四")) << announcementFor(gbk("李四"));
   QTest::newRow("same number twice") << names << std::vector<std::string>{"1", "1"}
-                                     << Bytes(kZhangSan + "\r\n" + kZhangSan) << announcementFor("张三");
+                                     << Bytes(kZhangSan + "\r\n" + kZhangSan) << announcementFor(gbk("张三"));
   QTest::newRow("empty name first leaves 0 bytes")
       << names << std::vector<std::string>{"3"} << Bytes("") << announcementFor("");
   QTest::newRow("name after empty first stands alone")
-      << names << std::vector<std::string>{"3", "1"} << Bytes(kZhangSan) << announcementFor("张三");
+      << names << std::vector<std::string>{"3", "1"} << Bytes(kZhangSan) << announcementFor(gbk("张三"));
   QTest::newRow("empty name later adds bare CR LF")
       << names << std::vector<std::string>{"1", "9"} << Bytes(kZhangSan + "\r\n") << announcementFor("");
   QTest::newRow("name after empty later leaves empty line")
       << names << std::vector<std::string>{"1", "3", "2"} << Bytes(kZhangSan + "\r\n\r\n" + gbk("李四"))
-      << announcementFor("李四");
+      << announcementFor(gbk("李四"));
   QTest::newRow("key 0000 is not 0") << names << std::vector<std::string>{"0000"} << Bytes("") << announcementFor("");
   QTest::newRow("key 0000 with its own entry")
       << fixtures::roster({"0=零号", "0000=初始"}) << std::vector<std::string>{"0000"} << Bytes(gbk("初始"))
-      << announcementFor("初始");
-  QTest::newRow("key 0") << names << std::vector<std::string>{"0"} << Bytes(gbk("零号")) << announcementFor("零号");
+      << announcementFor(gbk("初始"));
+  QTest::newRow("key 0") << names << std::vector<std::string>{"0"} << Bytes(gbk("零号")) << announcementFor(gbk("零号"));
   QTest::newRow("no roster file: two empty names")
       << std::string() << std::vector<std::string>{"1", "2"} << Bytes("") << announcementFor("");
   QTest::newRow("blank number reads nothing")
@@ -141,7 +134,7 @@ void TestWinnerList::pressesBuildTheList() {
   Bytes before;
   for (const std::string &number : numbers) {
     before = dir.read(kList);
-    press(draw::systemFiles(), dir, number, announcement, winnerListText);
+    press(draw::systemFiles(), dir.path(), number, announcement, winnerListText);
   }
 
   QCOMPARE(dir.read(kList), list);
@@ -179,7 +172,7 @@ void TestWinnerList::recordContinuesExistingList() {
   FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(draw::systemFiles(), dir, "1", announcement, text);
+  press(draw::systemFiles(), dir.path(), "1", announcement, text);
 
   QCOMPARE(dir.read(kList), Bytes(list));
   QCOMPARE(text, winnerListText);
@@ -192,12 +185,12 @@ void TestWinnerList::rosterEditedBetweenPressesTakesEffect() {
   FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(draw::systemFiles(), dir, "1", announcement, text);
+  press(draw::systemFiles(), dir.path(), "1", announcement, text);
   dir.write(kRoster, fixtures::roster({"1=王五"}));
-  press(draw::systemFiles(), dir, "1", announcement, text);
+  press(draw::systemFiles(), dir.path(), "1", announcement, text);
 
   QCOMPARE(dir.read(kList), Bytes(kZhangSan + "\r\n" + gbk("王五")));
-  QCOMPARE(announcement.labelText(), announcementFor("王五"));
+  QCOMPARE(announcement.labelText(), announcementFor(gbk("王五")));
 }
 
 void TestWinnerList::fileAndLabelOperationsRunInFixedOrder() {
@@ -209,9 +202,9 @@ void TestWinnerList::fileAndLabelOperationsRunInFixedOrder() {
   FakeLabel announcement(std::string(), &log);
   std::optional<std::string> text;
 
-  press(files, dir, "1", announcement, text);
+  press(files, dir.path(), "1", announcement, text);
 
-  const std::vector<std::string> expected{"read " + kRoster, "set " + announcementFor("张三"), "read " + kList,
+  const std::vector<std::string> expected{"read " + kRoster, "set " + announcementFor(gbk("张三")), "read " + kList,
                                           "read " + kRoster, "replace " + kList};
   QCOMPARE(log, expected);
 }
@@ -254,9 +247,9 @@ void TestWinnerList::recordedNameComesFromSecondRosterRead() {
   FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(files, dir, "1", announcement, text);
+  press(files, dir.path(), "1", announcement, text);
 
-  QCOMPARE(announcement.labelText(), announcementFor("张三"));
+  QCOMPARE(announcement.labelText(), announcementFor(gbk("张三")));
   QCOMPARE(dir.read(kList), Bytes(expected));
 }
 
@@ -285,9 +278,9 @@ void TestWinnerList::unreadableListIsLeftUntouched() {
   FakeLabel announcement;
   std::optional<std::string> text = std::string("stale");
 
-  press(files, dir, "1", announcement, text);
+  press(files, dir.path(), "1", announcement, text);
 
-  QCOMPARE(announcement.labelText(), announcementFor("张三"));
+  QCOMPARE(announcement.labelText(), announcementFor(gbk("张三")));
   QCOMPARE(std::count(log.begin(), log.end(), "replace " + kList), 0);
   QCOMPARE(text, std::optional<std::string>());
   QCOMPARE(dir.entries(), (std::set<std::string>{kList, kRoster}));
@@ -312,12 +305,12 @@ void TestWinnerList::failedWritesAndRemovalsLoseNothing() {
   FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(files, dir, "1", announcement, text); // first record: nothing can be created
+  press(files, dir.path(), "1", announcement, text); // first record: nothing can be created
   QCOMPARE(dir.read(kList), Bytes());
-  QCOMPARE(announcement.labelText(), announcementFor("张三"));
+  QCOMPARE(announcement.labelText(), announcementFor(gbk("张三")));
 
   dir.write(kList, gbk("甲"));
-  press(files, dir, "1", announcement, text);
+  press(files, dir.path(), "1", announcement, text);
   draw::deleteWinnerList(files, dir.path());
 
   QCOMPARE(dir.read(kList), Bytes(gbk("甲")));
@@ -331,7 +324,7 @@ void TestWinnerList::deletionRemovesList() {
   dir.write(kRoster, fixtures::roster({"1=张三"}));
   FakeLabel announcement;
   std::optional<std::string> text;
-  press(draw::systemFiles(), dir, "1", announcement, text);
+  press(draw::systemFiles(), dir.path(), "1", announcement, text);
   QVERIFY(dir.read(kList));
 
   draw::deleteWinnerList(draw::systemFiles(), dir.path());

@@ -1,6 +1,7 @@
 // The control theme on grabbed widgets: exact colours of push buttons, edit boxes and group
 // boxes in every state, the controls it leaves alone, and taking it off again.
 
+#include "support/gui_test_main.h"
 #include "ui/control_theme.h"
 
 #include <QApplication>
@@ -601,5 +602,5 @@ void TestControlTheme::removalRestoresOtherPlatformStyle() {
   QCOMPARE(grabOf(button), before);
 }
 
-QTEST_MAIN(TestControlTheme)
+VOSTREL_GUI_TEST_MAIN(TestControlTheme)
 #include "test_control_theme.moc"

@@ -1,6 +1,7 @@
 // The draw window inside one process: its controls, the timer kind, the draw tick wiring, the
 // buttons, closing, dialog mode, and pixels read back from the window; its placement on
 // other screens through the harness.
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
@@ -29,8 +30,6 @@
 using ui::TransparentLabel;
 
 namespace {
-
-support::FixedTickClock fixedClock;
 
 using support::flushQueue;
 
@@ -79,31 +78,11 @@ bool pureRed(QRgb p) { return qRed(p) >= 240 && qGreen(p) <= 15 && qBlue(p) <= 1
 class DrawWindowTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir m_runDir;
+  support::ProgramFixture m_program;
 
 private slots:
-  void initTestCase() {
-    ui::installFontSubstitutions();
-    QVERIFY(m_runDir.isValid());
-  }
-
-  void init() {
-    app::lifecycle().resetForTest();
-    app::drawSlots = std::make_unique<app::DrawSlots>();
-    app::personCount = 0;
-    app::randomSource = {};
-    app::winnerListText.reset();
-    app::runDirectory = m_runDir.path().toStdString();
-    fixedClock.ms = 1000;
-    app::tickClock = &fixedClock;
-    app::lifecycle().load(ui::giftWindowSlot);
-    app::lifecycle().setLoopRunning();
-  }
-
-  void cleanup() {
-    support::closeAllWindows();
-    app::drawSlots.reset();
-  }
+  void init() { QVERIFY(m_program.start()); }
+  void cleanup() { m_program.end(); }
 
   void windowIsAFramelessIndependentCentredStage() {
     ui::DrawWindow *w = openDrawWindow();
@@ -253,7 +232,7 @@ private slots:
     emit clock1()->elapsed();
     QCOMPARE(number(), std::string("0"));
     QCOMPARE(app::drawSlots->element(1), 5);
-    fixedClock.ms = 1020;
+    m_program.clock.ms = 1020;
     emit clock1()->elapsed();
     QCOMPARE(number(), std::string("5"));
     QCOMPARE(app::drawSlots->element(1), 4);
@@ -442,12 +421,6 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess();
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  DrawWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(DrawWindowTest)
 
 #include "test_draw_window.moc"

@@ -1,6 +1,7 @@
 // The draw window's records on hostile ground, pressed as the host presses them: a name that
 // is not valid GBK, a run directory that goes away and comes back, a disk that is full.
 
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
@@ -31,12 +32,6 @@ using draw::gbk;
 
 namespace {
 
-class FixedClock : public draw::TickClock {
-public:
-  std::uint32_t milliseconds() const override { return 1000; }
-};
-FixedClock fixedClock;
-
 using support::flushQueue;
 
 template <class T> T *control(const char *name) {
@@ -62,6 +57,7 @@ std::string announcementFor(const std::string &gbkName) { return gbk("恭喜") +
 class FaultsGuiTest : public QObject {
   Q_OBJECT
 
+  support::ProgramFixture m_program;
   QTemporaryDir m_parent;
   QString m_run;
 
@@ -72,29 +68,19 @@ class FaultsGuiTest : public QObject {
 
 private slots:
   void initTestCase() {
-    ui::installFontSubstitutions();
     QVERIFY(m_parent.isValid());
     m_run = m_parent.path() + QStringLiteral("/run");
   }
 
   void init() {
     QVERIFY(QDir().mkpath(m_run));
-    app::lifecycle().resetForTest();
-    app::drawSlots = std::make_unique<app::DrawSlots>();
-    app::personCount = 0;
-    app::randomSource = {};
-    app::winnerListText.reset();
-    app::runDirectory = m_run.toStdString();
-    app::tickClock = &fixedClock;
-    app::lifecycle().load(ui::giftWindowSlot);
-    app::lifecycle().setLoopRunning();
+    QVERIFY(m_program.start(m_run.toStdString()));
     app::lifecycle().load(ui::drawWindowSlot);
     QVERIFY(ui::drawWindowSlot.window());
   }
 
   void cleanup() {
-    support::closeAllWindows();
-    app::drawSlots.reset();
+    m_program.end();
     ::umount2(m_run.toLocal8Bit().constData(), MNT_DETACH);
     QDir(m_run).removeRecursively();
   }
@@ -169,12 +155,6 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess();
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  FaultsGuiTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(FaultsGuiTest)
 
 #include "test_faults_gui.moc"

@@ -1,5 +1,6 @@
 // The gift window inside one process: the ways that open the draw window, the program menu
 // and its two placements, dragging, and the tray icon's tip.
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
@@ -38,10 +39,11 @@ using support::flushQueue;
 class GiftWindowTest : public QObject {
   Q_OBJECT
 
+  support::ProgramFixture m_program;
+
 private slots:
-  void initTestCase() { ui::installFontSubstitutions(); }
-  void init() { QVERIFY(support::startWithGiftWindow()); }
-  void cleanup() { support::closeAllWindows(); }
+  void init() { QVERIFY(m_program.start()); }
+  void cleanup() { m_program.end(); }
 
   void createdEventPlacesTheBoxBeforeItIsShown() {
     QCOMPARE(gift()->geometry(), QRect(1820, 50, 50, 50));
@@ -171,11 +173,6 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess();
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  GiftWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(GiftWindowTest)
+
 #include "test_gift_window.moc"

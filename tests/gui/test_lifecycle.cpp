@@ -1,5 +1,6 @@
 // The window lifecycle inside one process: queued destruction, the end rule, load on a
 // marked window, and dialog mode with its nested loop.
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "app/lifecycle.h"
 
@@ -45,13 +46,15 @@ using support::flushQueue;
 class LifecycleTest : public QObject {
   Q_OBJECT
 
+  support::ProgramFixture m_program;
+
 private slots:
-  void init() { app::lifecycle().resetForTest(); }
+  void init() { m_program.reset(); }
   void cleanup() {
     for (app::WindowSlot *s : {&freeA, &freeB, &owned, &dialog, &waiting})
       if (app::lifecycle().isLoaded(*s))
         app::lifecycle().closeRequest(*s);
-    flushQueue();
+    m_program.end();
   }
 
   void destructionIsQueuedAndCarriedOutInRequestOrderWithTheEndRuleAfterEach() {
@@ -187,5 +190,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(LifecycleTest)
+VOSTREL_GUI_TEST_MAIN(LifecycleTest)
 #include "test_lifecycle.moc"
