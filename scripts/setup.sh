@@ -14,6 +14,7 @@
 #   xdotool trayer x11-utils          clicking the tray icon and reading window properties in tests
 #   imagemagick                       screenshots
 #   strace                            watching the modes the winner list's files are created with
+#   locales                           a decimal-comma locale the number tests compile for themselves
 #   clang-14 libclang-rt-14-dev       the libFuzzer targets the test run exercises briefly
 set -euo pipefail
 
@@ -23,7 +24,7 @@ shift || true
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev libxcb1-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-arphic-uming fonts-arphic-ukai fontconfig
-  xvfb xauth xdotool trayer x11-utils imagemagick strace clang-14 libclang-rt-14-dev)
+  xvfb xauth xdotool trayer x11-utils imagemagick strace locales clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 
 #include "support/gui_test_main.h"
 #include "ui/control_theme.h"
+#include "ui/transparent_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -473,20 +474,8 @@ void TestControlTheme::unthemedControlsKeepTheirLook_data() {
   QTest::newRow("button without text or settings") << "bare";
   QTest::newRow("label") << "label";
   QTest::newRow("edit box without a border") << "frameless";
-  QTest::newRow("self-painting label") << "painted";
+  QTest::newRow("the program's transparent label") << "transparent";
 }
-
-namespace {
-// A label that paints its own text, like the program's transparent labels.
-class PaintedLabel : public QWidget {
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setPen(Qt::red);
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("0000"));
-  }
-};
-} // namespace
 
 void TestControlTheme::unthemedControlsKeepTheirLook() {
   QFETCH(QString, kind);
@@ -507,7 +496,9 @@ void TestControlTheme::unthemedControlsKeepTheirLook() {
     edit->setFrame(false);
     control = edit;
   } else {
-    control = window.add(new PaintedLabel, QRect(10, 10, kW, 24));
+    auto *label = window.add(new ui::TransparentLabel, QRect(10, 10, kW, 24));
+    label->setLabelText("0000");
+    control = label;
   }
   QVERIFY(window.show());
   const QImage before = grabOf(control);

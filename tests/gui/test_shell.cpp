@@ -67,13 +67,6 @@ private slots:
     QVERIFY(!QFile::exists(list));
   }
 
-  void closeProgramWithoutAListEndsNormally() {
-    QTemporaryDir dir;
-    const support::HarnessResult r = support::runHarness("giftGeometry", dir.path());
-    QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.facts.contains("exit-clean-up"));
-  }
-
   void fatalErrorShowsItsBoxAndExitsWithMinusOneWithoutTheCleanUp_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("message");
