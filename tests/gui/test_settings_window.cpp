@@ -521,7 +521,9 @@ private slots:
       QVERIFY(!draw->isEnabled());
       const std::size_t before = log->pending.size();
       QTRY_VERIFY(log->pending.size() >= before + 3);
-      // Its Esc is not taken while disabled.
+      // Its Esc is not taken while disabled: neither the press nor the release.
+      for (int i = 0; i < 2; ++i)
+        QTest::ignoreMessage(QtWarningMsg, "Keyboard event not accepted by receiving widget");
       QTest::keyClick(draw, Qt::Key_Escape);
       flushQueue();
       QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot) && !ui::drawWindowSlot.hasDestructionMark());
