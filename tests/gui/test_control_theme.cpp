@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleFactory>
@@ -436,6 +437,7 @@ void TestControlTheme::otherKindsTakeSchemeBorders_data() {
   QTest::newRow("combo box") << "combo";
   QTest::newRow("spin box") << "spin";
   QTest::newRow("check box") << "check";
+  QTest::newRow("radio button") << "radio";
 }
 
 void TestControlTheme::otherKindsTakeSchemeBorders() {
@@ -448,19 +450,33 @@ void TestControlTheme::otherKindsTakeSchemeBorders() {
     control = combo;
   } else if (kind == "spin") {
     control = window.add(new QSpinBox, QRect(10, 10, 100, 24));
-  } else {
+  } else if (kind == "check") {
     control = window.add(new QCheckBox(QStringLiteral("Check")), QRect(10, 10, 100, 24));
+  } else {
+    control = window.add(new QRadioButton(QStringLiteral("Radio")), QRect(10, 10, 100, 24));
   }
   QVERIFY(ui::applyControlTheme(2));
   QVERIFY(window.show());
   const QImage image = grabOf(control);
 
-  if (kind == "check") {
+  if (kind == "check" || kind == "radio") {
     QStyleOptionButton option;
     option.initFrom(control);
-    const QRect indicator = control->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, control);
-    QCOMPARE(at(image, indicator.left(), indicator.center().y()), hex(55, 98, 6));
-    QCOMPARE(at(image, indicator.center().x(), indicator.top()), hex(55, 98, 6));
+    const QRect indicator = control->style()->subElementRect(
+        kind == "check" ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, control);
+    if (kind == "check") {
+      QCOMPARE(at(image, indicator.left(), indicator.center().y()), hex(55, 98, 6));
+      QCOMPARE(at(image, indicator.center().x(), indicator.top()), hex(55, 98, 6));
+    } else {
+      // A round ring, smoothed: its darkest pixels on the left and top edges lean to the border colour.
+      auto nearBorder = [](QRgb p) { return std::abs(qRed(p) - 55) + std::abs(qGreen(p) - 98) + std::abs(qBlue(p) - 6) < 60; };
+      int left = 0, top = 0;
+      for (int d = 0; d < 3; ++d) {
+        left += nearBorder(image.pixel(indicator.left() + d, indicator.center().y()));
+        top += nearBorder(image.pixel(indicator.center().x(), indicator.top() + d));
+      }
+      QVERIFY(left > 0 && top > 0);
+    }
   } else {
     QCOMPARE(at(image, 0, 12), hex(164, 185, 127));
     QCOMPARE(at(image, 50, 0), hex(164, 185, 127));
