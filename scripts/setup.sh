@@ -12,6 +12,7 @@
 #   fontconfig                        font lookup
 #   xvfb xauth                        a virtual X server for tests and for hosts without a display
 #   xdotool trayer x11-utils          clicking the tray icon and reading window properties in tests
+#   openbox dbus-daemon               a real window manager and a D-Bus session for the tray tests
 #   imagemagick                       screenshots
 #   clang-14 libclang-rt-14-dev       the libFuzzer targets the test run exercises briefly
 set -euo pipefail
@@ -22,7 +23,7 @@ shift || true
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev libxcb1-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-arphic-uming fonts-arphic-ukai fontconfig
-  xvfb xauth xdotool trayer x11-utils imagemagick clang-14 libclang-rt-14-dev)
+  xvfb xauth xdotool trayer x11-utils openbox dbus-daemon imagemagick clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
