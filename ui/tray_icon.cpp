@@ -3,12 +3,31 @@
 #include "ui/display_text.h"
 #include "ui/icon_image.h"
 #include "ui/platform_dbus.h"
+#include "ui/platform_x11.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
 namespace ui {
+
+namespace {
+
+// The tray event of a mouse event on the docked icon window, or 0 for none. A release counts
+// only over the icon, as a click would.
+int embeddedTrayEvent(const QWidget *window, const QMouseEvent *mouse) {
+  if (mouse->type() == QEvent::MouseButtonDblClick)
+    return mouse->button() == Qt::LeftButton ? TrayLeftDoubleClick : 0;
+  if (mouse->type() != QEvent::MouseButtonRelease || !window->rect().contains(mouse->position().toPoint()))
+    return 0;
+  if (mouse->button() == Qt::LeftButton)
+    return TrayLeftRelease;
+  return mouse->button() == Qt::RightButton ? TrayRightRelease : 0;
+}
+
+} // namespace
 
 TrayIcon::TrayIcon(QObject *parent, std::function<void(int)> trayEvent)
     : QObject(parent), m_trayEvent(std::move(trayEvent)) {}
@@ -43,37 +62,32 @@ void TrayIcon::create() {
   // Asked just after Qt has asked the same: both then agree on the protocol.
   m_statusNotifier = statusNotifierHostRegistered();
   m_icon = new QSystemTrayIcon(this);
+  if (!m_statusNotifier) {
+    // The docked window's own mouse events, seen before Qt's handling, which reports presses.
+    qApp->installEventFilter(this);
+    return;
+  }
+  // The host's Activate is its "open". Its right-click shows the exported menu by itself.
   connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (m_statusNotifier) {
-      // The host's Activate is its "open". Its right-click shows the exported menu by itself.
-      if (reason == QSystemTrayIcon::Trigger)
-        post(TrayLeftDoubleClick);
-      return;
-    }
-    int type = 0;
-    switch (reason) {
-    case QSystemTrayIcon::Trigger:
-      type = TrayLeftRelease;
-      break;
-    case QSystemTrayIcon::DoubleClick:
-      type = TrayLeftDoubleClick;
-      break;
-    case QSystemTrayIcon::Context:
-      type = TrayRightRelease;
-      break;
-    default:
-      return; // presses, moves and the middle button are no tray events
-    }
-    if (m_trayEvent)
-      m_trayEvent(type);
+    if (reason == QSystemTrayIcon::Trigger)
+      post(TrayLeftDoubleClick);
   });
-  if (m_statusNotifier && m_menu)
+  if (m_menu)
     m_icon->setContextMenu(m_menu);
 }
 
+bool TrayIcon::eventFilter(QObject *watched, QEvent *event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) && isEmbeddedTrayWindow(watched)) {
+    if (const int trayEvent = embeddedTrayEvent(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event)))
+      post(trayEvent);
+  }
+  return false; // Qt's own handling goes on
+}
+
 void TrayIcon::post(int type) {
-  // After the host's call has been answered: a menu opened by the handler runs its own loop,
-  // which must not hold up the D-Bus reply.
+  // After the notification area's event has been handled: a menu opened by the handler runs
+  // its own loop, which must not sit inside Qt's mouse delivery or a D-Bus call.
   QMetaObject::invokeMethod(
       this,
       [this, type] {
@@ -86,6 +100,7 @@ void TrayIcon::post(int type) {
 void TrayIcon::remove() {
   if (!m_icon)
     return;
+  qApp->removeEventFilter(this);
   m_icon->hide();
   delete m_icon;
   m_icon = nullptr;

@@ -29,8 +29,8 @@ enum TrayEventType : int {
 class TrayIcon : public QObject {
   Q_OBJECT
 public:
-  // `trayEvent` gets the tray events; a StatusNotifier host's through the event queue, after
-  // the host's call has been answered.
+  // `trayEvent` gets every tray event through the event queue, after the notification area's
+  // own event has been handled.
   explicit TrayIcon(QObject *parent, std::function<void(int)> trayEvent);
   ~TrayIcon() override;
 
@@ -47,6 +47,9 @@ public:
 
   // The tip as it goes to the notification area: at most 62 bytes, never half a character.
   static std::string cutTip(const std::string &gbkTip);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void create();

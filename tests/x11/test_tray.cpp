@@ -1,7 +1,7 @@
-// The tray icon as hosts meet it, under a real window manager (openbox): at a StatusNotifier
-// host on a D-Bus session of this test's own. The program runs as a child process (the
-// harness's "trayWatched" scenario) that reports what it shows; the host's calls come from
-// here.
+// The tray icon as hosts meet it, under a real window manager (openbox): in an XEmbed
+// notification area (trayer), and at a StatusNotifier host on a D-Bus session of this test's
+// own. The program runs as a child process (the harness's "trayWatched" scenario) that
+// reports what it shows; the mouse comes from xdotool and the host's calls from here.
 #include "support/scenarios.h"
 
 #include <QApplication>
@@ -10,8 +10,10 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +27,8 @@ namespace {
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
+// Where trayer, started as below, holds the icons on the 1920x1080 screen.
+const QRect kTrayerStrip(1920 - 120, 0, 120, 24);
 
 // The watcher and host of a StatusNotifier desktop in one: it says a host is registered and
 // keeps the items that register.
@@ -93,7 +97,8 @@ xcb_atom_t atom(const char *name) {
   return a;
 }
 
-// Whether some window owns the selection named `name`: a window manager owns WM_S0.
+// Whether some window owns the selection named `name`: an XEmbed notification area owns
+// _NET_SYSTEM_TRAY_S0, a window manager WM_S0.
 bool selectionOwned(const char *name) {
   xcb_get_selection_owner_reply_t *reply =
       xcb_get_selection_owner_reply(connection(), xcb_get_selection_owner(connection(), atom(name)), nullptr);
@@ -101,6 +106,8 @@ bool selectionOwned(const char *name) {
   std::free(reply);
   return owned;
 }
+
+void xdotool(const QStringList &args) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0); }
 
 QString winnerList(const QTemporaryDir &dir) { return dir.filePath(QString::fromUtf8("中奖名单.txt")); }
 
@@ -115,13 +122,28 @@ void writeWinnerList(const QTemporaryDir &dir) {
 class TrayTest : public QObject {
   Q_OBJECT
   QProcess m_windowManager;
+  QProcess m_trayer;
   QProcess m_program;
   QStringList m_facts;
   Watcher m_watcher;
 
+  void startTrayer() {
+    // At the top right, a dock kept above the program's windows.
+    m_trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                                              "120", "--height", "24", "--SetDockType", "true"});
+    QVERIFY(m_trayer.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(selectionOwned("_NET_SYSTEM_TRAY_S0"), 10000);
+  }
   void startProgram(const QTemporaryDir &dir) {
     m_program.start(QStringLiteral(VOSTREL_HARNESS), {QStringLiteral("trayWatched"), dir.path()});
     QVERIFY(m_program.waitForStarted());
+  }
+  // The icon's place by the last "tray-icon" fact, once that is inside trayer's strip (before
+  // docking, Qt's icon window sits at 0,0); otherwise a null rectangle.
+  QRect dockedIcon() const {
+    const QStringList n = lastFact(QStringLiteral("tray-icon")).split(QLatin1Char(' '));
+    const QRect icon = n.size() == 5 ? QRect(n[1].toInt(), n[2].toInt(), n[3].toInt(), n[4].toInt()) : QRect();
+    return kTrayerStrip.contains(icon) ? icon : QRect();
   }
   QString lastFact(const QString &prefix) const {
     for (auto it = m_facts.crbegin(); it != m_facts.crend(); ++it)
@@ -129,6 +151,21 @@ class TrayTest : public QObject {
         return *it;
     return {};
   }
+  // The icon's centre once Qt has docked it and the notification area has stopped moving it;
+  // a null point when that does not happen within 10 s.
+  QPoint settledIconCentre() {
+    QDeadlineTimer deadline(10000);
+    QRect icon;
+    while (!deadline.hasExpired()) {
+      const QRect now = dockedIcon();
+      if (now.isValid() && now == icon)
+        return icon.center();
+      icon = now;
+      QTest::qWait(300);
+    }
+    return {};
+  }
+
 private slots:
   void initTestCase() {
     m_program.setProcessChannelMode(QProcess::SeparateChannels);
@@ -152,9 +189,53 @@ private slots:
       m_program.kill();
       m_program.waitForFinished();
     }
+    if (m_trayer.state() != QProcess::NotRunning) {
+      m_trayer.kill();
+      m_trayer.waitForFinished();
+    }
     QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
     QDBusConnection::sessionBus().unregisterService(kWatcherService);
     m_watcher.items.clear();
+  }
+
+  // The menu opens when the right button comes up, not while it is held, to the left of the
+  // pointer; only the left button chooses its items.
+  void xembedMenuOpensOnRightReleaseAndTakesTheLeftButtonOnly() {
+    QTemporaryDir dir;
+    writeWinnerList(dir);
+    startTrayer();
+    startProgram(dir);
+    const QPoint icon = settledIconCentre();
+    QVERIFY2(!icon.isNull(), qPrintable(m_facts.join('\n')));
+    xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y())});
+
+    xdotool({"mousedown", "3"});
+    QTest::qWait(500); // the time a menu on the press would have needed to show
+    QVERIFY2(lastFact(QStringLiteral("popup")).isEmpty(), qPrintable(m_facts.join('\n')));
+    xdotool({"mouseup", "3"});
+    QTRY_VERIFY_WITH_TIMEOUT(!lastFact(QStringLiteral("popup ")).isEmpty(), 5000);
+    const QStringList menu = lastFact(QStringLiteral("popup ")).split(QLatin1Char(' '));
+    QCOMPARE(menu.size(), 5);
+    // Its top-right corner is 5 px left of and 5 px above the pointer.
+    QCOMPARE(menu[1].toInt() + menu[3].toInt(), icon.x() - 5);
+    QCOMPARE(menu[2].toInt(), icon.y() - 5);
+
+    // A right click on "关闭程序" chooses nothing and leaves the menu open.
+    const QStringList close = lastFact(QString::fromUtf8("item 关闭程序 ")).split(QLatin1Char(' '));
+    QCOMPARE(close.size(), 4);
+    xdotool({"mousemove", close[2], close[3]});
+    xdotool({"click", "3"});
+    QTest::qWait(500);
+    QCOMPARE(m_program.state(), QProcess::Running);
+    QVERIFY2(!m_facts.contains(QStringLiteral("popup closed")), qPrintable(m_facts.join('\n')));
+    QVERIFY(QFile::exists(winnerList(dir)));
+
+    // The left button chooses it: the list goes and the program ends normally.
+    xdotool({"click", "1"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_program.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(!QFile::exists(winnerList(dir)));
   }
 
   // At a StatusNotifier host: the item registers, Activate opens the draw window, the menu it
