@@ -15,6 +15,16 @@ namespace ui {
 
 namespace {
 
+// Where the icon can ever be shown: on X11 always, since Qt docks it into an XEmbed
+// notification area as soon as one appears, even long after start-up (a panel started after
+// the program, or restarted); elsewhere only with a StatusNotifier host.
+bool notificationAreaPossible() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("xcb"))
+    return true;
+  return platform.startsWith(QLatin1String("wayland")) && statusNotifierHostRegistered();
+}
+
 // The tray event of a mouse event on the docked icon window, or 0 for none. A release counts
 // only over the icon, as a click would.
 int embeddedTrayEvent(const QWidget *window, const QMouseEvent *mouse) {
@@ -49,8 +59,8 @@ void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip) {
     return;
   }
   if (!m_icon) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-      return; // no notification area: no icon and nothing to report
+    if (!notificationAreaPossible())
+      return; // no notification area, now or later: no icon and nothing to report
     create();
   }
   m_icon->setIcon(QIcon(QPixmap::fromImage(image)));
@@ -59,7 +69,7 @@ void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip) {
 }
 
 void TrayIcon::create() {
-  // Asked just after Qt has asked the same: both then agree on the protocol.
+  // Asked just before Qt asks the same, when the icon is made: both then agree on the protocol.
   m_statusNotifier = statusNotifierHostRegistered();
   m_icon = new QSystemTrayIcon(this);
   if (!m_statusNotifier) {
@@ -106,6 +116,10 @@ void TrayIcon::remove() {
   m_icon = nullptr;
 }
 
-bool TrayIcon::shown() const { return m_icon && m_icon->isVisible(); }
+bool TrayIcon::shown() const {
+  if (!m_icon || !m_icon->isVisible())
+    return false;
+  return m_statusNotifier || QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 } // namespace ui

@@ -39,9 +39,11 @@ public:
   void setMenu(QMenu *menu);
 
   // Set tray icon: the image from the ICO bytes by the icon image rule, the tip cut to 62
-  // bytes. Without an image an existing icon is removed.
+  // bytes. Without an image an existing icon is removed. With no notification area yet the
+  // icon appears as soon as one does.
   void set(const QByteArray &icoBytes, const std::string &gbkTip);
   void remove();
+  // The icon is in a notification area now.
   bool shown() const;
   QSystemTrayIcon *systemIcon() const { return m_icon; }
 

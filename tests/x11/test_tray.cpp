@@ -1,7 +1,8 @@
 // The tray icon as hosts meet it, under a real window manager (openbox): in an XEmbed
-// notification area (trayer), and at a StatusNotifier host on a D-Bus session of this test's
-// own. The program runs as a child process (the harness's "trayWatched" scenario) that
-// reports what it shows; the mouse comes from xdotool and the host's calls from here.
+// notification area (trayer) started before or after the program, and at a StatusNotifier
+// host on a D-Bus session of this test's own. The program runs as a child process (the
+// harness's "trayWatched" scenario) that reports what it shows; the mouse comes from xdotool
+// and the host's calls from here.
 #include "support/scenarios.h"
 
 #include <QApplication>
@@ -134,6 +135,12 @@ class TrayTest : public QObject {
     QVERIFY(m_trayer.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(selectionOwned("_NET_SYSTEM_TRAY_S0"), 10000);
   }
+  void stopTrayer() {
+    m_trayer.kill();
+    m_trayer.waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(!selectionOwned("_NET_SYSTEM_TRAY_S0"), 10000);
+  }
+
   void startProgram(const QTemporaryDir &dir) {
     m_program.start(QStringLiteral(VOSTREL_HARNESS), {QStringLiteral("trayWatched"), dir.path()});
     QVERIFY(m_program.waitForStarted());
@@ -189,10 +196,8 @@ private slots:
       m_program.kill();
       m_program.waitForFinished();
     }
-    if (m_trayer.state() != QProcess::NotRunning) {
-      m_trayer.kill();
-      m_trayer.waitForFinished();
-    }
+    if (m_trayer.state() != QProcess::NotRunning)
+      stopTrayer();
     QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
     QDBusConnection::sessionBus().unregisterService(kWatcherService);
     m_watcher.items.clear();
@@ -236,6 +241,25 @@ private slots:
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
     QVERIFY(!QFile::exists(winnerList(dir)));
+  }
+
+  // Autostart at login: the program comes up before the panel; its icon follows the panel in,
+  // and back again after the panel restarts.
+  void iconAppearsWhenTheNotificationAreaStartsAfterTheProgram() {
+    QTemporaryDir dir;
+    startProgram(dir);
+    QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("tray-icon none")), 10000);
+    startTrayer();
+    const QPoint icon = settledIconCentre();
+    QVERIFY2(!icon.isNull(), qPrintable(m_facts.join('\n')));
+    xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y())});
+    xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("draw-open")), 5000);
+
+    stopTrayer();
+    QTRY_COMPARE_WITH_TIMEOUT(lastFact(QStringLiteral("tray-icon")), QStringLiteral("tray-icon none"), 5000);
+    startTrayer();
+    QTRY_VERIFY_WITH_TIMEOUT(dockedIcon().isValid(), 10000);
   }
 
   // At a StatusNotifier host: the item registers, Activate opens the draw window, the menu it
