@@ -23,7 +23,9 @@ shift || true
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev libxcb1-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-arphic-uming fonts-arphic-ukai fontconfig
-  xvfb xauth xdotool trayer x11-utils openbox dbus-daemon imagemagick clang-14 libclang-rt-14-dev)
+  xvfb xauth xdotool trayer x11-utils imagemagick clang-14 libclang-rt-14-dev)
+
+packages+=(openbox dbus-daemon)
 
 missing=()
 for p in "${packages[@]}"; do
