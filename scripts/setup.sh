@@ -12,6 +12,7 @@
 #   fontconfig                        font lookup
 #   xvfb xauth                        a virtual X server for tests and for hosts without a display
 #   xdotool trayer x11-utils          clicking the tray icon and reading window properties in tests
+#   openbox dbus-daemon               a real window manager and a D-Bus session for the tray tests
 #   imagemagick                       screenshots
 #   strace                            watching the modes the winner list's files are created with
 #   locales                           a decimal-comma locale the number tests compile for themselves
@@ -25,6 +26,8 @@ shift || true
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev libxcb1-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-arphic-uming fonts-arphic-ukai fontconfig
   xvfb xauth xdotool trayer x11-utils imagemagick strace locales clang-14 libclang-rt-14-dev)
+
+packages+=(openbox dbus-daemon)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -47,6 +47,7 @@ GiftWindow::GiftWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
 void GiftWindow::created() {
   applyControlTheme(2);
   m_tray = new TrayIcon(this, [this](int type) { onTrayEvent(type); });
+  m_tray->setMenu(buildPopup(this, m_menu, kFile)); // what a StatusNotifier host shows
   m_tray->set(trayPictureBytes(), kTip);
   const QScreen *screen = QGuiApplication::primaryScreen();
   const double left = std::trunc(double(screen ? screen->geometry().width() : 0) - 100.0);
@@ -59,9 +60,9 @@ void GiftWindow::aboutToBeDestroyed() {
 }
 
 void GiftWindow::onTrayEvent(int type) {
-  if (type == 2)
+  if (type == TrayLeftDoubleClick)
     openDrawWindow();
-  else if (type == 3)
+  else if (type == TrayRightRelease)
     trayPopupMenu(this, m_menu, kFile, QCursor::pos());
 }
 

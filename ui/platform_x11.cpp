@@ -35,4 +35,9 @@ void keepOffTaskbar(QWidget *window) {
   xcb_flush(c);
 }
 
+bool isEmbeddedTrayWindow(const QObject *object) {
+  // Qt's own class for the docked icon window, in Qt 5 and Qt 6 alike.
+  return object && object->isWidgetType() && object->inherits("QSystemTrayIconSys");
+}
+
 } // namespace ui

@@ -64,7 +64,7 @@ private slots:
       if (way == 0)
         QTest::mouseDClick(gift(), Qt::LeftButton, Qt::NoModifier, QPoint(25, 25));
       else if (way == 1)
-        gift()->onTrayEvent(2);
+        gift()->onTrayEvent(ui::TrayLeftDoubleClick);
       else {
         bool seen = false;
         inspectPopup(
@@ -89,7 +89,7 @@ private slots:
   }
 
   void singleTrayClickAndOtherTypesDoNothing() {
-    for (int type : {1, 0, 4, -1})
+    for (int type : {int(ui::TrayLeftRelease), 0, 4, -1})
       gift()->onTrayEvent(type);
     QCoreApplication::sendPostedEvents();
     QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
@@ -123,7 +123,7 @@ private slots:
     QRect where;
     bool seen = false;
     inspectPopup([&](QMenu *menu) { where = menu->geometry(); }, &seen);
-    gift()->onTrayEvent(3);
+    gift()->onTrayEvent(ui::TrayRightRelease);
     QVERIFY(seen);
     // Its top-right corner is 5 px left of and 5 px above the pointer.
     QCOMPARE(where.x() + where.width(), pointer.x() - 5);
@@ -157,7 +157,8 @@ private slots:
     QTest::newRow("70 ASCII") << QByteArray(70, 'a') << QByteArray(62, 'a');
     // 61 ASCII bytes and then a two-byte character that would straddle the cut.
     QTest::newRow("character across the cut") << QByteArray(61, 'a') + "\xD5\xC5" << QByteArray(61, 'a');
-    QTest::newRow("character ending at the cut") << QByteArray(60, 'a') + "\xD5\xC5\xC8\xFD" << QByteArray(60, 'a') + "\xD5\xC5";
+    QTest::newRow("character ending at the cut")
+        << QByteArray(60, 'a') + "\xD5\xC5\xC8\xFD" << QByteArray(60, 'a') + "\xD5\xC5";
     QTest::newRow("absent") << QByteArray() << QByteArray();
   }
   void tipIsCutTo62BytesWithoutHalfACharacter() {
