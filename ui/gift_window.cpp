@@ -45,7 +45,7 @@ GiftWindow::GiftWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
 }
 
 void GiftWindow::created() {
-  applyControlTheme(2);
+  applyControlTheme(OliveGreenScheme);
   m_tray = new TrayIcon(this, [this](int type) { onTrayEvent(type); });
   m_tray->setMenu(buildPopup(this, m_menu, kFile)); // what a StatusNotifier host shows
   m_tray->set(trayPictureBytes(), kTip);

@@ -1,5 +1,7 @@
 #include "ui/olive_style.h"
 
+#include "ui/control_theme.h"
+
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,11 +40,11 @@ struct SchemeColours {
 
 SchemeColours schemeColours(int scheme) {
   switch (scheme) {
-  case 1: // blue
+  case BlueScheme:
     return {QColor(123, 158, 189), QColor(0, 60, 115)};
-  case 3: // silver
+  case SilverScheme:
     return {QColor(198, 197, 215), QColor(0, 60, 116)};
-  default: // olive green
+  default:
     return {QColor(164, 185, 127), QColor(55, 98, 6)};
   }
 }
