@@ -15,8 +15,6 @@
 #include <QPainter>
 #include <QScreen>
 
-#include <algorithm>
-#include <cmath>
 
 namespace ui {
 
@@ -50,8 +48,7 @@ void GiftWindow::created() {
   m_tray->setMenu(buildPopup(this, m_menu, kFile)); // what a StatusNotifier host shows
   m_tray->set(trayPictureBytes(), kTip);
   const QScreen *screen = QGuiApplication::primaryScreen();
-  const double left = std::trunc(double(screen ? screen->geometry().width() : 0) - 100.0);
-  move(static_cast<int>(std::clamp(left, -32627.0, 32627.0)), y());
+  move((screen ? screen->geometry().width() : 0) - 100, y());
 }
 
 void GiftWindow::aboutToBeDestroyed() {
@@ -69,13 +66,10 @@ void GiftWindow::onTrayEvent(int type) {
 void GiftWindow::openDrawWindow() { app::lifecycle().load(drawWindowSlot); }
 
 void GiftWindow::closeProgram() {
-  draw::FileLayer &files = draw::systemFiles();
-  if (app::lifecycle().isLoaded(drawWindowSlot)) {
-    draw::deleteWinnerList(files, app::runDirectory);
+  // The list goes first, then the windows: the draw window, if open, before the gift window.
+  draw::deleteWinnerList(draw::systemFiles(), app::runDirectory);
+  if (app::lifecycle().isLoaded(drawWindowSlot))
     app::lifecycle().destroy(drawWindowSlot);
-  } else {
-    draw::deleteWinnerList(files, app::runDirectory);
-  }
   app::lifecycle().destroy(giftWindowSlot);
 }
 
