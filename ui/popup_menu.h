@@ -1,7 +1,7 @@
 #pragma once
-// A window's menu as its table gives it, and the two ways this program shows it: as a pop-up
-// at the pointer and as the tray pop-up to the left of the pointer. The menu bar is never
-// shown.
+// A window's menu, its items in order with their levels, and the two ways this program shows
+// it: as a pop-up at the pointer and as the tray pop-up to the left of the pointer. The menu
+// bar is never shown.
 
 #include <QPoint>
 
