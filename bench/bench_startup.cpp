@@ -188,20 +188,20 @@ int main(int argc, char **argv) {
   // One warm-up of each, so the first figures do not carry the disk cache filling.
   bench::runChild(child("program"), kTimeoutMs);
   bench::runChild(child("minimal"), kTimeoutMs);
-  const bool complete = bench::alternate(child("program"), child("minimal"), runs, kTimeoutMs,
-                                         [&](const bench::ChildRun &program, const bench::ChildRun &minimal) {
-                                           for (const bench::ChildRun *run : {&program, &minimal})
-                                             if (!run->has("shown") || !run->has("draw") || !run->has("hwm_kb"))
-                                               return false;
-                                           programStartup.push_back(startupMs(program));
-                                           minimalStartup.push_back(startupMs(minimal));
-                                           startupRatios.push_back(programStartup.back() / minimalStartup.back());
-                                           programDraw.push_back(drawMs(program));
-                                           minimalDraw.push_back(drawMs(minimal));
-                                           programHwm = std::max(programHwm, program.at("hwm_kb"));
-                                           minimalHwm = std::max(minimalHwm, minimal.at("hwm_kb"));
-                                           return true;
-                                         });
+  const auto onePair = [&](const bench::ChildRun &program, const bench::ChildRun &minimal) {
+    for (const bench::ChildRun *run : {&program, &minimal})
+      if (!run->has("shown") || !run->has("draw") || !run->has("hwm_kb"))
+        return false;
+    programStartup.push_back(startupMs(program));
+    minimalStartup.push_back(startupMs(minimal));
+    startupRatios.push_back(programStartup.back() / minimalStartup.back());
+    programDraw.push_back(drawMs(program));
+    minimalDraw.push_back(drawMs(minimal));
+    programHwm = std::max(programHwm, program.at("hwm_kb"));
+    minimalHwm = std::max(minimalHwm, minimal.at("hwm_kb"));
+    return true;
+  };
+  const bool complete = bench::alternate(child("program"), child("minimal"), runs, kTimeoutMs, onePair);
   if (!complete) {
     std::fprintf(stderr, "a child did not report; is there a display?\n");
     return 1;

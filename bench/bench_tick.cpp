@@ -7,7 +7,7 @@
 // then measures the given number of ticks. Printed: CPU per tick, ticks delivered per second
 // and the median of the program/plain ratios of the rounds.
 //
-//   bench_tick [ROUNDS] [TICKS]      (default 5 rounds of each child, 1000 ticks each)
+//   bench_tick [ROUNDS] [TICKS]      (default 5 rounds of each child, 1000 ticks each, the least)
 // It needs a real X server; without a display it runs itself under xvfb-run.
 
 #include "app/lifecycle.h"
@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kPeriodMs = 20;
 constexpr int kWarmUpTicks = 50;
+constexpr int kLeastTicks = 1000; // 20 s of rolling: short stalls average out
 constexpr int kExposeTimeoutMs = 5000;
 constexpr int kPersonCount = 10000; // a roster of 10000 names; both show numbers up to it
 
@@ -190,7 +191,7 @@ int main(int argc, char **argv) {
   }
   bench::runOnAnXServer(argc, argv);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const int ticks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
+  const int ticks = std::max(kLeastTicks, argc > 2 ? std::atoi(argv[2]) : 0);
   QCoreApplication application(argc, argv);
   const int timeoutMs = 30000 + 3 * (kWarmUpTicks + ticks) * kPeriodMs;
   const QString count = QString::number(ticks);
@@ -203,21 +204,20 @@ int main(int argc, char **argv) {
   std::fflush(stdout);
   std::vector<Figures> program, plain;
   std::vector<double> ratios;
+  const auto oneRound = [&](const bench::ChildRun &programRun, const bench::ChildRun &plainRun) {
+    program.push_back(figuresOf(programRun));
+    plain.push_back(figuresOf(plainRun));
+    if (!program.back().complete || !plain.back().complete)
+      return false;
+    ratios.push_back(program.back().cpuMsPerTick / plain.back().cpuMsPerTick);
+    std::printf("%5zu  %10.3f ms %8.2f/s  %10.3f ms %8.2f/s  %13.2f\n", ratios.size(), program.back().cpuMsPerTick,
+                program.back().ticksPerSecond, plain.back().cpuMsPerTick, plain.back().ticksPerSecond, ratios.back());
+    std::fflush(stdout);
+    return true;
+  };
   const bool complete =
       bench::alternate({QStringLiteral("--child"), QStringLiteral("program"), count},
-                       {QStringLiteral("--child"), QStringLiteral("plain"), count}, rounds, timeoutMs,
-                       [&](const bench::ChildRun &programRun, const bench::ChildRun &plainRun) {
-                         program.push_back(figuresOf(programRun));
-                         plain.push_back(figuresOf(plainRun));
-                         if (!program.back().complete || !plain.back().complete)
-                           return false;
-                         ratios.push_back(program.back().cpuMsPerTick / plain.back().cpuMsPerTick);
-                         std::printf("%5zu  %10.3f ms %8.2f/s  %10.3f ms %8.2f/s  %13.2f\n", ratios.size(),
-                                     program.back().cpuMsPerTick, program.back().ticksPerSecond,
-                                     plain.back().cpuMsPerTick, plain.back().ticksPerSecond, ratios.back());
-                         std::fflush(stdout);
-                         return true;
-                       });
+                       {QStringLiteral("--child"), QStringLiteral("plain"), count}, rounds, timeoutMs, oneRound);
   if (!complete) {
     std::fprintf(stderr, "a child did not report its figures\n");
     return 1;
