@@ -6,8 +6,8 @@
 
 #include "draw/files.h"
 #include "draw/gbk.h"
-#include "draw/text_label.h"
 #include "draw/winner_list.h"
+#include "tests/support/fakes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,29 +24,8 @@
 
 namespace {
 
-class FakeLabel final : public draw::TextLabel {
-public:
-  explicit FakeLabel(std::string text = std::string()) : m_text(std::move(text)) {}
-  std::string labelText() const override { return m_text; }
-  void setLabelText(const std::string &gbkText) override { m_text = gbkText; }
-
-private:
-  std::string m_text;
-};
-
-class MemoryFiles final : public draw::FileLayer {
-public:
-  std::map<std::string, std::string> files;
-  std::optional<std::string> readWhole(const std::string &path) override {
-    const auto it = files.find(path);
-    return it == files.end() ? std::string() : it->second;
-  }
-  bool replaceWhole(const std::string &path, const std::string &bytes) override {
-    files[path] = bytes;
-    return true;
-  }
-  bool remove(const std::string &path) override { return files.erase(path) > 0; }
-};
+using support::FakeLabel;
+using support::MemoryFiles;
 
 std::string nameOf(int n) { return draw::gbk("选手") + std::to_string(n); }
 
