@@ -34,11 +34,32 @@ void fatalError(const std::string &gbkMessage) {
 
 void fatalError(const char *utf8Message) { fatalError(draw::gbk(utf8Message)); }
 
+namespace {
+// What the fatal error needs to show its box once memory has run out: handed back the moment
+// it has, so nothing on the way to the box fails for want of it.
+constexpr std::size_t kReserveBytes = std::size_t{32} << 20;
+void *g_reserve = nullptr;
+bool g_outOfMemory = false;
+} // namespace
+
+void reserveMemoryForFatalError() {
+  if (!g_reserve)
+    g_reserve = std::malloc(kReserveBytes);
+}
+
 void outOfMemory(std::size_t bytes) {
-  // Keep the reserve free of the text we are about to build.
-  char number[32];
-  std::snprintf(number, sizeof number, "%zu", bytes);
-  fatalError(draw::gbk("分配 ") + number + draw::gbk(" 字节内存失败!"));
+  // Out of memory again while the box is being made: end at once, still with -1.
+  if (g_outOfMemory)
+    std::_Exit(-1);
+  g_outOfMemory = true;
+  // The message is put together in place, before anything could allocate: "分配 N 字节内存失败!"
+  // in GBK.
+  static char message[64];
+  std::snprintf(message, sizeof message, "\xB7\xD6\xC5\xE4 %zu \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!",
+                bytes);
+  std::free(g_reserve);
+  g_reserve = nullptr;
+  fatalError(std::string(message));
 }
 
 } // namespace app

@@ -19,6 +19,10 @@ std::string fatalErrorText(const std::string &gbkMessage);
 
 [[noreturn]] void fatalError(const std::string &gbkMessage);
 [[noreturn]] void fatalError(const char *utf8Message);
+// Memory exhaustion anywhere: the fatal error "分配 N 字节内存失败!". It needs no memory of its
+// own: the message is made in place and the reserve is released before the box is shown.
 [[noreturn]] void outOfMemory(std::size_t bytes);
+// Sets the reserve aside; start-up does this first of all.
+void reserveMemoryForFatalError();
 
 } // namespace app

@@ -99,6 +99,7 @@ void exitCleanUp() {
 }
 
 int startUp(int argc, char **argv, const StartupOptions &options) {
+  reserveMemoryForFatalError();
   if (!prepareProcess()) {
     std::fputs(kNoDisplay, stderr);
     return 1;

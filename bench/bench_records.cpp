@@ -1,12 +1,13 @@
 // Announce and record against the size of the roster and the length of the winner list: the
 // median time of one press of "暂停" (two roster reads, one list read, the rewrite), on the real
 // disk and, to show what the disk adds, on files held in memory. The number on show is the
-// roster's last entry, so every lookup reads the whole roster.
+// roster's last entry, so every lookup reads the whole roster. Rosters of 10 to 1,000,000
+// entries, lists of 1 to 100,000 names.
 
 #include "draw/files.h"
 #include "draw/gbk.h"
-#include "draw/text_label.h"
 #include "draw/winner_list.h"
+#include "tests/support/fakes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,30 +24,8 @@
 
 namespace {
 
-class FakeLabel final : public draw::TextLabel {
-public:
-  explicit FakeLabel(std::string text = std::string()) : m_text(std::move(text)) {}
-  std::string labelText() const override { return m_text; }
-  void setLabelText(const std::string &gbkText) override { m_text = gbkText; }
-
-private:
-  std::string m_text;
-};
-
-class MemoryFiles final : public draw::FileLayer {
-public:
-  std::map<std::string, std::string> files;
-  std::optional<std::string> readWhole(const std::string &path) override {
-    const auto it = files.find(path);
-    return it == files.end() ? std::string() : it->second;
-  }
-  bool missing(const std::string &path) override { return !files.count(path); }
-  bool replaceWhole(const std::string &path, const std::string &bytes) override {
-    files[path] = bytes;
-    return true;
-  }
-  bool remove(const std::string &path) override { return files.erase(path) > 0; }
-};
+using support::FakeLabel;
+using support::MemoryFiles;
 
 std::string nameOf(int n) { return draw::gbk("选手") + std::to_string(n); }
 
@@ -69,14 +48,20 @@ void writeFile(const std::string &path, const std::string &bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+struct Cell {
+  double medianUs;
+  int runs;
+};
+
 // Median microseconds of one announce and record; the list is put back to `list` before each.
-double medianPress(draw::FileLayer &files, const std::string &runDirectory, int entries, const std::string &list,
-                   int runs, bool onDisk, MemoryFiles *memory) {
+// A first press, not counted, tells how long one takes: a cell runs as many presses as fit in
+// about two seconds, at least 5 and at most `maxRuns`, an odd number so the median is one press.
+Cell medianPress(draw::FileLayer &files, const std::string &runDirectory, int entries, const std::string &list,
+                 int maxRuns, bool onDisk, MemoryFiles *memory) {
   const FakeLabel numberOnShow(std::to_string(entries));
   FakeLabel announcement;
   std::optional<std::string> winnerListText;
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
+  const auto press = [&] {
     if (onDisk)
       writeFile(draw::winnerListPath(runDirectory), list);
     else
@@ -84,10 +69,15 @@ double medianPress(draw::FileLayer &files, const std::string &runDirectory, int 
     const auto start = std::chrono::steady_clock::now();
     draw::announceAndRecord(files, runDirectory, numberOnShow, announcement, winnerListText);
     const auto end = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-  }
+    return std::chrono::duration<double, std::micro>(end - start).count();
+  };
+  const double first = press();
+  const int runs = std::clamp(static_cast<int>(2e6 / std::max(first, 1.0)), 5, maxRuns) | 1;
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run)
+    times.push_back(press());
   std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-  return times[runs / 2];
+  return {times[runs / 2], runs};
 }
 
 // What the disk alone asks for one durable replacement: a small file and its directory synced.
@@ -121,15 +111,20 @@ int main() {
     return 1;
   }
   const std::string runDirectory = pattern;
-  const int rosterSizes[] = {10, 1000, 100000};
-  const int listLengths[] = {1, 1000, 10000};
+  const int rosterSizes[] = {10, 1000, 100000, 1000000};
+  const int listLengths[] = {1, 1000, 10000, 100000};
+  std::vector<std::string> lists;
+  for (const int names : listLengths)
+    lists.push_back(listOf(names));
 
   for (const bool onDisk : {true, false}) {
-    std::printf("\nannounce and record, %s, median of %s runs (microseconds; growth against the first cell)\n",
-                onDisk ? "real file layer on disk (fsync, rename)" : "files in memory", onDisk ? "101" : "301");
-    std::printf("%18s", "roster \\ list");
+    const int maxRuns = onDisk ? 101 : 301;
+    std::printf("\nannounce and record, %s: median microseconds, (growth against the first cell) and [runs], "
+                "at most %d runs\n",
+                onDisk ? "real file layer on disk (fsync, rename)" : "files in memory", maxRuns);
+    std::printf("%16s", "roster \\ list");
     for (const int names : listLengths)
-      std::printf(" %16d names", names);
+      std::printf(" %22d names", names);
     std::printf("\n");
     double first = 0;
     for (const int entries : rosterSizes) {
@@ -139,23 +134,26 @@ int main() {
         writeFile(runDirectory + "/配置.ini", roster);
       else
         memory.files[runDirectory + "/配置.ini"] = roster;
-      std::printf("%10d entries", entries);
-      for (const int names : listLengths) {
+      std::printf("%8d entries", entries);
+      for (const std::string &list : lists) {
         draw::FileLayer &files = onDisk ? draw::systemFiles() : static_cast<draw::FileLayer &>(memory);
-        const double us = medianPress(files, runDirectory, entries, listOf(names), onDisk ? 101 : 301, onDisk, &memory);
+        const Cell cell = medianPress(files, runDirectory, entries, list, maxRuns, onDisk, &memory);
         if (first == 0)
-          first = us;
-        std::printf(" %10.1f (x%5.1f)", us, us / first);
+          first = cell.medianUs;
+        std::printf(" %10.1f (x%8.1f) [%3d]", cell.medianUs, cell.medianUs / first, cell.runs);
+        std::fflush(stdout);
       }
       std::printf("\n");
     }
   }
   std::printf("\nthe disk's own floor, fsync of a 5-byte file and of its directory: median %.1f microseconds\n",
               medianSyncFloor(runDirectory, 101));
-  std::printf("roster bytes: 10 entries %zu, 1000 entries %zu, 100000 entries %zu; list bytes: 1 name %zu, "
-              "1000 names %zu, 10000 names %zu\n",
-              rosterOf(10).size(), rosterOf(1000).size(), rosterOf(100000).size(), listOf(1).size(),
-              listOf(1000).size(), listOf(10000).size());
+  std::printf("roster bytes:");
+  for (const int entries : rosterSizes)
+    std::printf(" %d entries %zu;", entries, rosterOf(entries).size());
+  std::printf(" list bytes:");
+  for (std::size_t i = 0; i < lists.size(); ++i)
+    std::printf(" %d names %zu%s", listLengths[i], lists[i].size(), i + 1 < lists.size() ? ";" : "\n");
   std::filesystem::remove_all(runDirectory);
   return 0;
 }

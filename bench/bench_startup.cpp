@@ -1,5 +1,7 @@
 // Start-up and the draw window, each against a minimal frameless Qt window of the same size
-// started the same way: child processes of this program, many runs, medians.
+// started the same way: child processes of this program, program and minimal alternately, many
+// runs, medians; the start-up ratio is the median of the ratios of the pairs, each pair having
+// run under much the same load.
 //   start-up      from starting the child to the end of the gift window's first paint
 //   draw window   from "打开程序" to the end of the draw window's first paint (the stage
 //                 picture is decoded in it)
@@ -7,23 +9,22 @@
 // often the event loop wakes up, and for what timers, in 5 s while nothing rolls.
 //
 //   bench_startup [RUNS]      (default 15 runs of each child)
-// Run it on the display the program would use, e.g. under xvfb-run -a -s "-screen 0 1920x1080x24".
+// Run it on the display the program would use; without a display it runs itself under xvfb-run.
 
 #include "app/lifecycle.h"
 #include "app/startup.h"
+#include "bench/child_runs.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
 #include "ui/platform_x11.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,11 +34,6 @@
 #include <vector>
 
 namespace {
-
-long long nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 long statusKb(const char *field) {
   std::ifstream in("/proc/self/status");
@@ -94,11 +90,6 @@ private:
   IdleCount &m_count;
 };
 
-void report(const char *key, long long value) {
-  std::printf("%s %lld\n", key, value);
-  std::fflush(stdout);
-}
-
 // The child that starts the program itself; mode "program" or "idle".
 int programChild(int argc, char **argv, const std::string &mode, const std::string &runDirectory) {
   app::StartupOptions options;
@@ -108,14 +99,14 @@ int programChild(int argc, char **argv, const std::string &mode, const std::stri
   options.beforeLoop = [mode] {
     QWidget *gift = ui::giftWindowSlot.window();
     new FirstPaint(gift, [mode] {
-      report("shown", nowNs());
-      const long long opened = nowNs();
+      bench::report("shown", bench::steadyNs());
+      const long long opened = bench::steadyNs();
       ui::GiftWindow::openDrawWindow();
       QWidget *draw = ui::drawWindowSlot.window();
       new FirstPaint(draw, [mode, opened] {
-        report("draw", nowNs() - opened);
+        bench::report("draw", bench::steadyNs() - opened);
         if (mode == "program") {
-          report("hwm_kb", statusKb("VmHWM"));
+          bench::report("hwm_kb", statusKb("VmHWM"));
           std::_Exit(0);
         }
         // Settle, then count for 5 s; the one timer that ends the count is left out.
@@ -125,14 +116,14 @@ int programChild(int argc, char **argv, const std::string &mode, const std::stri
           QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { ++idle.blocks; });
           qApp->installEventFilter(new TimerCounter(idle));
           QTimer::singleShot(5000, [] {
-            report("hwm_kb", statusKb("VmHWM"));
+            bench::report("hwm_kb", statusKb("VmHWM"));
             // The timer that ends the count woke the loop once and delivered one event.
-            report("wakeups", idle.wakeUps - 1);
-            report("blocks", idle.blocks - 1);
+            bench::report("wakeups", idle.wakeUps - 1);
+            bench::report("blocks", idle.blocks - 1);
             int timers = 0;
             for (const auto &[receiver, n] : idle.timers)
               timers += n;
-            report("timer_events", timers - 1);
+            bench::report("timer_events", timers - 1);
             for (const auto &[receiver, n] : idle.timers)
               std::printf("timer %s %d\n", qPrintable(receiver), n);
             std::fflush(stdout);
@@ -155,11 +146,11 @@ int minimalChild(int argc, char **argv) {
   large.resize(1024, 768);
   long long opened = 0;
   FirstPaint first(&small, [&] {
-    report("shown", nowNs());
-    opened = nowNs();
+    bench::report("shown", bench::steadyNs());
+    opened = bench::steadyNs();
     new FirstPaint(&large, [&] {
-      report("draw", nowNs() - opened);
-      report("hwm_kb", statusKb("VmHWM"));
+      bench::report("draw", bench::steadyNs() - opened);
+      bench::report("hwm_kb", statusKb("VmHWM"));
       std::_Exit(0);
     });
     large.show();
@@ -168,43 +159,10 @@ int minimalChild(int argc, char **argv) {
   return application.exec();
 }
 
-struct Run {
-  double startupMs = -1;
-  double drawMs = -1;
-  long hwmKb = -1;
-  std::map<std::string, long long> values;
-  QStringList timers; // "timer <receiver class> <events>" lines of the idle child
-};
-
-Run runChild(const QString &self, const QString &mode, const QString &runDirectory) {
-  QProcess child;
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  const long long started = nowNs();
-  child.start(self, {QStringLiteral("--child"), mode, runDirectory});
-  child.waitForFinished(60000);
-  Run run;
-  for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-    const QList<QByteArray> parts = line.split(' ');
-    if (parts.size() == 3 && parts[0] == "timer")
-      run.timers << QString::fromUtf8(parts[1] + ": " + parts[2]);
-    if (parts.size() == 2)
-      run.values[parts[0].toStdString()] = parts[1].toLongLong();
-  }
-  if (run.values.count("shown"))
-    run.startupMs = double(run.values["shown"] - started) / 1e6;
-  if (run.values.count("draw"))
-    run.drawMs = double(run.values["draw"]) / 1e6;
-  if (run.values.count("hwm_kb"))
-    run.hwmKb = long(run.values["hwm_kb"]);
-  return run;
-}
-
-double median(std::vector<double> v) {
-  if (v.empty())
-    return -1;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+// Milliseconds from starting the child to its gift window (or the small window) shown, and
+// from "打开程序" (or showing the large window) to that window's first complete paint.
+double startupMs(const bench::ChildRun &run) { return double(run.at("shown") - run.startedNs) / 1e6; }
+double drawMs(const bench::ChildRun &run) { return double(run.at("draw")) / 1e6; }
 
 } // namespace
 
@@ -218,47 +176,59 @@ int main(int argc, char **argv) {
     return programChild(childArgc, argv, mode, runDirectory);
   }
 
+  bench::runOnAnXServer(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   QCoreApplication application(argc, argv);
-  const QString self = QCoreApplication::applicationFilePath();
   QTemporaryDir runDirectory;
+  const auto child = [&](const char *mode) {
+    return QStringList{QStringLiteral("--child"), QString::fromLatin1(mode), runDirectory.path()};
+  };
+  constexpr int kTimeoutMs = 60000;
 
-  std::vector<double> programStartup, programDraw, minimalStartup, minimalDraw;
-  long programHwm = 0, minimalHwm = 0;
+  std::vector<double> programStartup, programDraw, minimalStartup, minimalDraw, startupRatios;
+  long long programHwm = 0, minimalHwm = 0;
   // One warm-up of each, so the first figures do not carry the disk cache filling.
-  runChild(self, QStringLiteral("minimal"), runDirectory.path());
-  runChild(self, QStringLiteral("program"), runDirectory.path());
-  for (int i = 0; i < runs; ++i) {
-    // Interleaved, so a load that comes and goes on the machine falls on both alike.
-    const Run minimal = runChild(self, QStringLiteral("minimal"), runDirectory.path());
-    const Run program = runChild(self, QStringLiteral("program"), runDirectory.path());
-    if (minimal.startupMs < 0 || program.startupMs < 0 || program.drawMs < 0) {
-      std::fprintf(stderr, "a child did not report; is there a display?\n");
-      return 1;
-    }
-    minimalStartup.push_back(minimal.startupMs);
-    minimalDraw.push_back(minimal.drawMs);
-    programStartup.push_back(program.startupMs);
-    programDraw.push_back(program.drawMs);
-    programHwm = std::max(programHwm, program.hwmKb);
-    minimalHwm = std::max(minimalHwm, minimal.hwmKb);
+  bench::runChild(child("program"), kTimeoutMs);
+  bench::runChild(child("minimal"), kTimeoutMs);
+  const auto onePair = [&](const bench::ChildRun &program, const bench::ChildRun &minimal) {
+    for (const bench::ChildRun *run : {&program, &minimal})
+      if (!run->has("shown") || !run->has("draw") || !run->has("hwm_kb"))
+        return false;
+    programStartup.push_back(startupMs(program));
+    minimalStartup.push_back(startupMs(minimal));
+    startupRatios.push_back(programStartup.back() / minimalStartup.back());
+    programDraw.push_back(drawMs(program));
+    minimalDraw.push_back(drawMs(minimal));
+    programHwm = std::max(programHwm, program.at("hwm_kb"));
+    minimalHwm = std::max(minimalHwm, minimal.at("hwm_kb"));
+    return true;
+  };
+  const bool complete = bench::alternate(child("program"), child("minimal"), runs, kTimeoutMs, onePair);
+  if (!complete) {
+    std::fprintf(stderr, "a child did not report; is there a display?\n");
+    return 1;
   }
 
-  const double ps = median(programStartup), ms = median(minimalStartup);
-  const double pd = median(programDraw), md = median(minimalDraw);
-  std::printf("runs: %d of each child, medians\n", runs);
-  std::printf("start-up to the gift window shown: %.1f ms; minimal window: %.1f ms; ratio %.2f (goal <= 1.30)\n", ps,
-              ms, ps / ms);
-  std::printf("draw window to its first complete paint: %.1f ms (goal <= 30); minimal 1024x768 window: %.1f ms\n", pd,
-              md);
+  std::printf("runs: %d of each child, program and minimal alternately, medians\n", runs);
+  std::printf("start-up to the gift window shown: %.1f ms; minimal window: %.1f ms\n", bench::median(programStartup),
+              bench::median(minimalStartup));
+  std::printf("start-up program/minimal: median of the pairs' ratios %.2f (goal <= 1.30; from %.2f to %.2f)\n",
+              bench::median(startupRatios), *std::min_element(startupRatios.begin(), startupRatios.end()),
+              *std::max_element(startupRatios.begin(), startupRatios.end()));
+  std::printf("draw window to its first complete paint: %.1f ms (goal <= 30); minimal 1024x768 window: %.1f ms\n",
+              bench::median(programDraw), bench::median(minimalDraw));
   std::printf("peak RSS with the draw window open: %.1f MB (goal <= 60); minimal windows: %.1f MB\n",
               double(programHwm) / 1024, double(minimalHwm) / 1024);
 
-  const Run idle = runChild(self, QStringLiteral("idle"), runDirectory.path());
-  const auto value = [&](const char *key) { return idle.values.count(key) ? idle.values.at(key) : -1; };
+  const bench::ChildRun idle = bench::runChild(child("idle"), kTimeoutMs);
+  const auto value = [&](const char *key) { return idle.has(key) ? idle.at(key) : -1; };
   std::printf("idle 5 s with the draw window open and not rolling: %lld event loop wake-ups (%lld times about to "
               "block), %lld timer events (the bench's own end timer left out), peak RSS %.1f MB\n",
-              value("wakeups"), value("blocks"), value("timer_events"), double(idle.hwmKb) / 1024);
-  std::printf("timer events by receiver, the end timer included: %s\n", qPrintable(idle.timers.join(", ")));
+              value("wakeups"), value("blocks"), value("timer_events"), double(value("hwm_kb")) / 1024);
+  QStringList timers;
+  for (const QString &line : idle.lines)
+    if (line.startsWith(QStringLiteral("timer ")))
+      timers << line.mid(6).replace(QLatin1Char(' '), QStringLiteral(": "));
+  std::printf("timer events by receiver, the end timer included: %s\n", qPrintable(timers.join(", ")));
   return 0;
 }

@@ -1,9 +1,12 @@
 #include "draw/files.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,10 +39,11 @@ private:
   int m_fd;
 };
 
-bool writeAll(int fd, const std::string &bytes) {
+// Writes every byte at the given offset, through short writes and interruptions.
+bool writeAllAt(int fd, const char *data, std::size_t size, off_t offset) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -47,6 +51,46 @@ bool writeAll(int fd, const std::string &bytes) {
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Every byte of an open regular file from its current position, `expected` of them as fstat
+// saw it; the file may have grown since, so it is read on to its end. Nothing when it cannot be
+// read or grows beyond what is held in memory.
+std::optional<std::string> readToEnd(int fd, off_t expected) {
+  if (expected > kLargestReadable)
+    return std::nullopt;
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(expected));
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) {
+      // The check for more goes through a small buffer, so a file read whole is not copied
+      // into a larger string.
+      char more[4096];
+      const ssize_t n = ::read(fd, more, sizeof more);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        return std::nullopt;
+      if (n == 0)
+        break;
+      if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargestReadable))
+        return std::nullopt;
+      bytes.append(more, static_cast<std::size_t>(n));
+      done = bytes.size();
+      continue;
+    }
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return std::nullopt;
+    if (n == 0)
+      break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
 }
 
 std::string directoryOf(const std::string &path) {
@@ -61,110 +105,191 @@ std::string baseNameOf(const std::string &path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whole-file writes through a temporary file beside the target, renamed over it: a crash or a
-// power cut at any moment leaves either the former file or the new one on disk.
+// Where a plain open of `path` would write: the file a symbolic link leads to. Nothing for a
+// link that leads nowhere.
+std::optional<std::string> resolvedTarget(const std::string &path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+    return path;
+  char *resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved)
+    return std::nullopt;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
+// The copy of a list "x" is written as ".x.<16 random hex digits>.tmp" beside it; earlier
+// versions put the process id where the hex digits are. No other name is ever taken for one.
+bool isTemporaryName(std::string_view name, std::string_view listName) {
+  constexpr std::string_view suffix = ".tmp";
+  const std::size_t fixed = 2 + listName.size() + suffix.size();
+  if (name.size() <= fixed || name.size() > fixed + 16 || name[0] != '.' || name.substr(1, listName.size()) != listName ||
+      name[1 + listName.size()] != '.' || name.substr(name.size() - suffix.size()) != suffix)
+    return false;
+  for (const char c : name.substr(2 + listName.size(), name.size() - fixed))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+      return false;
+  return true;
+}
+
+std::optional<std::string> randomHex() {
+  unsigned char random[8];
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+    return std::nullopt;
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char byte : random) {
+    hex += digits[byte >> 4];
+    hex += digits[byte & 0xF];
+  }
+  return hex;
+}
+
+// Removes the copies of the list that a killed program left behind: only our own files of the
+// copy's name pattern, and never one whose writer still holds its lock (a running program).
+void removeLeftovers(const std::string &listPath) {
+  const std::string directory = directoryOf(listPath);
+  const std::string listName = baseNameOf(listPath);
+  DIR *dir = ::opendir(directory.c_str());
+  if (!dir)
+    return;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent *entry = ::readdir(dir)) {
+    if (!isTemporaryName(entry->d_name, listName))
+      continue;
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(dirFd, entry->d_name, O_RDONLY | flags);
+    if (fd < 0) // the copy of a write-only list
+      fd = ::openat(dirFd, entry->d_name, O_WRONLY | flags);
+    if (fd < 0)
+      continue;
+    const FileDescriptor copy(fd);
+    struct stat opened, named;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+      ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// The crash-safe rewrite: a copy beside the list, with the list's owner, group and permissions
+// from its first byte, renamed over it, so a crash or a power cut at any moment leaves either
+// the former list or the new one. False, with nothing left behind, wherever such a copy cannot
+// be made the list's equal: a folder we may not write, a list of another owner, a list with
+// more than one name (a rename would split its hard links).
+bool replaceThroughCopy(const std::string &target, const struct stat *existing, const std::string &bytes) {
+  if (existing && existing->st_nlink > 1)
+    return false;
+  // A new list gets what a plain create gives under the umask; an existing one is never
+  // more open than it is, not even for a moment.
+  const mode_t mode = existing ? existing->st_mode & 0777 : 0666;
+  std::string copyPath;
+  int fd = -1;
+  for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
+    const std::optional<std::string> hex = randomHex();
+    if (!hex)
+      return false;
+    copyPath = directoryOf(target) + "/." + baseNameOf(target) + "." + *hex + ".tmp";
+    fd = ::open(copyPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST)
+      return false;
+  }
+  if (fd < 0)
+    return false;
+  FileDescriptor copy(fd);
+  // Held until the copy is renamed or removed: a program sweeping leftovers leaves it alone.
+  bool ok = ::flock(fd, LOCK_EX) == 0;
+  if (existing)
+    ok = ok && ::fchown(fd, existing->st_uid, existing->st_gid) == 0 && ::fchmod(fd, existing->st_mode & 07777) == 0;
+  ok = ok && writeAllAt(fd, bytes.data(), bytes.size(), 0) && ::fsync(fd) == 0;
+  ok = ok && ::rename(copyPath.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(copyPath.c_str());
+    return false;
+  }
+  copy.close();
+  // The rename itself reaches the disk only with the directory.
+  const FileDescriptor dir(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0)
+    ::fsync(dir.get());
+  return true;
+}
+
+// The plain overwrite, where no copy can be made: open (a link is followed, a missing file or
+// the missing target of a link is created), write, cut to length, sync. Only the bytes that
+// differ from what is there are written, and a failed write puts the former bytes back, so
+// the list records more (a name appended) or stays as it was.
+bool rewriteInPlace(const std::string &path, const std::string &bytes) {
+  constexpr int flags = O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int opened = ::open(path.c_str(), O_RDWR | flags, 0666);
+  bool readable = opened >= 0;
+  if (opened < 0 && errno == EACCES) // a write-only list
+    opened = ::open(path.c_str(), O_WRONLY | flags, 0666);
+  const FileDescriptor fd(opened);
+  struct stat st;
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  std::optional<std::string> former = readable ? readToEnd(fd.get(), st.st_size) : std::nullopt;
+  const off_t formerSize = former ? static_cast<off_t>(former->size()) : st.st_size;
+  std::size_t same = 0;
+  if (former)
+    while (same < former->size() && same < bytes.size() && (*former)[same] == bytes[same])
+      ++same;
+  const off_t from = static_cast<off_t>(same);
+  if (writeAllAt(fd.get(), bytes.data() + same, bytes.size() - same, from) &&
+      ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.get()) == 0)
+    return true;
+  if (former)
+    writeAllAt(fd.get(), former->data() + same, former->size() - same, from);
+  [[maybe_unused]] const int cut = ::ftruncate(fd.get(), formerSize);
+  ::fsync(fd.get());
+  return false;
+}
+
 class SystemFiles final : public FileLayer {
 public:
   std::optional<std::string> readWhole(const std::string &path) override {
     // Non-blocking, so a FIFO or device of that name cannot hang the draw; only a regular
     // file is read.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
       if (errno == ENOENT || errno == ENOTDIR)
         return std::string();
       return std::nullopt;
     }
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestReadable)
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
       return std::nullopt;
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    for (;;) {
-      if (done == bytes.size()) {
-        // The file may have grown since fstat; read on until its end. The check for more goes
-        // through a small buffer, so a file read whole is not copied into a larger string.
-        char more[4096];
-        const ssize_t n = ::read(fd.get(), more, sizeof more);
-        if (n < 0 && errno == EINTR)
-          continue;
-        if (n < 0)
-          return std::nullopt;
-        if (n == 0)
-          break;
-        if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargestReadable))
-          return std::nullopt;
-        bytes.append(more, static_cast<std::size_t>(n));
-        done = bytes.size();
-        continue;
-      }
-      const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n < 0)
-        return std::nullopt;
-      if (n == 0)
-        break;
-      done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
+    return readToEnd(fd.get(), st.st_size);
   }
 
-  bool missing(const std::string &path) override {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
-  }
-
+  // Crash safe through a copy where one can be made; otherwise what a plain overwrite does, so
+  // a name is lost only where a plain overwrite would lose it too.
   bool replaceWhole(const std::string &path, const std::string &bytes) override {
-    // A symbolic link stays a link: the file it points to is the one replaced.
-    std::string target = path;
+    const std::optional<std::string> target = resolvedTarget(path);
+    if (!target)
+      return rewriteInPlace(path, bytes); // a link that leads nowhere: its target is created
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      char *resolved = ::realpath(path.c_str(), nullptr);
-      if (!resolved)
-        return false;
-      target = resolved;
-      std::free(resolved);
-    }
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    // A list the host made read-only stays as it is, as it would under a plain overwrite.
-    if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0))
+    const bool exists = ::stat(target->c_str(), &st) == 0;
+    // Not a file, or a list the host made read-only: it stays as it is, as under a plain
+    // overwrite.
+    if (exists && (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0))
       return false;
-    if (!exists && errno != ENOENT)
-      return false;
-
-    const std::string directory = directoryOf(target);
-    // One temporary name per process: no other live process can be using it, so a leftover of
-    // a killed program that had the same process id is simply replaced.
-    const std::string temporary =
-        directory + "/." + baseNameOf(target) + "." + std::to_string(static_cast<long>(::getpid())) + ".tmp";
-    ::unlink(temporary.c_str());
-    // 0666 lets the umask decide the permissions of a new list, as for any file the host makes.
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (fd.get() < 0)
-      return false;
-    bool ok = true;
-    if (exists) {
-      ok = ::fchmod(fd.get(), st.st_mode & 07777) == 0;
-      // The owner can be kept only with privilege; without it the file is ours anyway.
-      [[maybe_unused]] const int owned = ::fchown(fd.get(), st.st_uid, st.st_gid);
-    }
-    ok = ok && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-      ::unlink(temporary.c_str());
-      return false;
-    }
-    // The rename itself reaches the disk only with the directory.
-    FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-      ::fsync(dir.get());
-    return true;
+    const bool written = replaceThroughCopy(*target, exists ? &st : nullptr, bytes) || rewriteInPlace(*target, bytes);
+    removeLeftovers(*target);
+    return written;
   }
 
-  bool remove(const std::string &path) override { return ::unlink(path.c_str()) == 0; }
+  bool remove(const std::string &path) override {
+    const std::optional<std::string> target = resolvedTarget(path);
+    const bool removed = ::unlink(path.c_str()) == 0;
+    removeLeftovers(path);
+    if (target && *target != path)
+      removeLeftovers(*target);
+    return removed;
+  }
 };
 
 } // namespace

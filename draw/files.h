@@ -13,10 +13,11 @@ public:
   // Every byte of the file. std::nullopt when the file exists but cannot be read whole (no
   // permission, read error, a directory); an empty string when it is missing or 0 bytes.
   virtual std::optional<std::string> readWhole(const std::string &path) = 0;
-  // True when the file does not exist at all.
-  virtual bool missing(const std::string &path) = 0;
-  // Replaces the file with exactly these bytes so that a crash at any moment leaves either
-  // the former content or the new one. False when it could not.
+  // Replaces the file with exactly these bytes, following a symbolic link as a plain open
+  // would. Where a copy can be made beside the file, a crash at any moment leaves either the
+  // former content or the new one; elsewhere the file is rewritten in place, so the write
+  // succeeds wherever a plain overwrite would. False, with the former content kept, when it
+  // could not.
   virtual bool replaceWhole(const std::string &path, const std::string &bytes) = 0;
   // Deletes the file; false when it is missing or cannot be deleted.
   virtual bool remove(const std::string &path) = 0;

@@ -93,7 +93,9 @@ std::string utf8ToGbk(std::string_view utf8) {
           skip = i;
           break;
         }
-      out += '?';
+      // One "?" per UTF-16 unit, as the Windows conversion gives: a character outside the
+      // basic plane (a whole four-byte sequence) is a surrogate pair there, so "??".
+      out += skip == 4 ? "??" : "?";
       in += skip;
       left -= skip;
     }

@@ -11,7 +11,8 @@ namespace draw {
 // that follows it. Byte 0x80 is the euro sign, as in code page 936.
 std::string gbkToUtf8(std::string_view gbk);
 
-// A character with no GBK form (or a broken UTF-8 sequence) becomes "?".
+// A character with no GBK form becomes one "?" per UTF-16 unit ("??" outside the basic plane);
+// a broken UTF-8 sequence becomes one "?".
 std::string utf8ToGbk(std::string_view utf8);
 
 // The program's own texts are written in the source as UTF-8 and held as GBK.

@@ -9,7 +9,8 @@ namespace draw {
 
 namespace {
 
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+// Byte 1A, the old end-of-file mark some editors still append, is a blank like any other.
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A; }
 
 // How the host's editors and callers pad names: every byte from 01 to 20 (hex) counts.
 std::string_view skipLeadingControls(std::string_view s) {
@@ -68,16 +69,18 @@ bool sameName(std::string_view a, std::string_view b, bool gbkText) {
 }
 
 // The name of a header line that starts with "[" (after blanks): up to the last "]" on the
-// line, or to its end when it has none.
-std::string_view sectionName(std::string_view afterBracket, bool gbkText) {
-  std::size_t end = afterBracket.size();
+// line. A line without "]" is no header at all.
+std::optional<std::string_view> sectionName(std::string_view afterBracket, bool gbkText) {
+  std::optional<std::size_t> end;
   for (std::size_t i = 0; i < afterBracket.size();) {
     const std::size_t length = characterLength(afterBracket, i, gbkText);
     if (length == 1 && afterBracket[i] == ']')
       end = i;
     i += length;
   }
-  return trimBlanks(afterBracket.substr(0, end));
+  if (!end)
+    return std::nullopt;
+  return trimBlanks(afterBracket.substr(0, *end));
 }
 
 // The value as it stands in the file, blanks trimmed, one pair of quotes and what follows a 0
@@ -98,11 +101,13 @@ std::optional<std::string_view> findValue(std::string_view content, std::string_
     std::size_t first = 0;
     while (first < line.size() && isBlank(static_cast<unsigned char>(line[first])))
       ++first;
-    if (first < line.size() && line[first] == '[') {
+    const std::optional<std::string_view> header =
+        first < line.size() && line[first] == '[' ? sectionName(line.substr(first + 1), gbkText) : std::nullopt;
+    if (header) {
       // Only the first section of a name is searched: the next header ends the search.
       if (inSection)
         return std::nullopt;
-      inSection = sameName(sectionName(line.substr(first + 1), gbkText), section, gbkText);
+      inSection = sameName(*header, section, gbkText);
       continue;
     }
     if (!inSection)

@@ -1,7 +1,5 @@
 #include "draw/text.h"
 
-#include <cstring>
-
 namespace draw {
 
 namespace {
@@ -22,8 +20,6 @@ TextView::TextView(const std::optional<std::string> &text) {
     m_bytes = upToNul(*text);
 }
 
-int textLength(TextView text) { return static_cast<int>(text.bytes().size()); }
-
 std::string textJoin(TextView a, TextView b) {
   std::string joined;
   joined.reserve(a.bytes().size() + b.bytes().size());
@@ -38,19 +34,6 @@ std::string textJoin(TextView a, TextView b, TextView c) {
   return joined;
 }
 
-int textCompare(TextView a, TextView b) {
-  const std::string_view x = a.bytes();
-  const std::string_view y = b.bytes();
-  const std::size_t common = x.size() < y.size() ? x.size() : y.size();
-  // memcmp compares as unsigned char, so GBK lead bytes sort after ASCII.
-  const int r = common ? std::memcmp(x.data(), y.data(), common) : 0;
-  if (r != 0)
-    return r < 0 ? -1 : 1;
-  if (x.size() == y.size())
-    return 0;
-  return x.size() < y.size() ? -1 : 1;
-}
-
 std::optional<std::string> bytesToText(std::string_view bytes) {
   const std::string_view text = upToNul(bytes);
   if (text.empty())
@@ -59,7 +42,5 @@ std::optional<std::string> bytesToText(std::string_view bytes) {
 }
 
 std::string textToBytes(TextView text) { return std::string(text.bytes()); }
-
-std::string textCopy(TextView text) { return std::string(text.bytes()); }
 
 } // namespace draw

@@ -27,23 +27,14 @@ private:
   std::string_view m_bytes;
 };
 
-// The number of bytes before the terminating 0; the absent text has length 0.
-int textLength(TextView text);
-
 // A new text holding the pieces in order; an absent piece adds nothing.
 std::string textJoin(TextView a, TextView b);
 std::string textJoin(TextView a, TextView b, TextView c);
-
-// -1, 0 or 1: bytes compared as unsigned values; absent equals empty and sorts before the rest.
-int textCompare(TextView a, TextView b);
 
 // The bytes up to the first 0 byte; no bytes give the absent text.
 std::optional<std::string> bytesToText(std::string_view bytes);
 
 // The text's bytes without its terminator.
 std::string textToBytes(TextView text);
-
-// A new copy of the text.
-std::string textCopy(TextView text);
 
 } // namespace draw

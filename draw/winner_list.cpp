@@ -14,7 +14,7 @@ void announceAndRecord(FileLayer &files, const std::string &runDirectory, const 
   static const std::string wonAPrize = gbk("中奖了！");
 
   const std::string name = rosterLookup(files, runDirectory, numberOnShow);
-  announcement.setLabelText(textCopy(textJoin(congratulations, name, wonAPrize)));
+  announcement.setLabelText(textJoin(congratulations, name, wonAPrize));
 
   // A list that is there but cannot be read whole is left as it is: writing the name alone
   // over it would lose every winner already recorded.

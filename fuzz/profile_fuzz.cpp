@@ -4,6 +4,7 @@
 #include "fuzz/fuzz_check.h"
 #include "draw/files.h"
 #include "draw/profile.h"
+#include "tests/support/fakes.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -16,23 +17,9 @@ namespace {
 const std::string kPath = "/run/roster.ini";
 const std::string kRosterSection = "\xC3\xFB\xB5\xA5"; // "名单" in GBK
 
-// One file in memory; every other path is missing.
-class OneFile final : public draw::FileLayer {
-public:
-  explicit OneFile(const std::string &content) : m_content(content) {}
-  std::optional<std::string> readWhole(const std::string &path) override {
-    return path == kPath ? m_content : std::string();
-  }
-  bool missing(const std::string &path) override { return path != kPath; }
-  bool replaceWhole(const std::string &, const std::string &) override { return false; }
-  bool remove(const std::string &) override { return false; }
-
-private:
-  std::string m_content;
-};
-
 std::string read(const std::string &content, const std::string &section, const std::string &key) {
-  OneFile files(content);
+  support::MemoryFiles files;
+  files.files[kPath] = content;
   return draw::readProfileString(files, kPath, section, key);
 }
 

@@ -12,9 +12,12 @@
 #   fontconfig                        font lookup
 #   xvfb xauth                        a virtual X server for tests and for hosts without a display
 #   xdotool trayer x11-utils          clicking the tray icon and reading window properties in tests
+#   openbox dbus-daemon               a real window manager and a D-Bus session for the tray and
+#                                     window-stacking tests
 #   imagemagick                       screenshots
+#   strace                            watching the modes the winner list's files are created with
+#   locales                           a decimal-comma locale the number tests compile for themselves
 #   clang-14 libclang-rt-14-dev       the libFuzzer targets the test run exercises briefly
-#   openbox                           a real window manager for the window-stacking tests
 #   qt6-wayland weston                Qt on Wayland without X, and a headless compositor to test it
 set -euo pipefail
 
@@ -24,8 +27,10 @@ shift || true
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev libxcb1-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-arphic-uming fonts-arphic-ukai fontconfig
-  xvfb xauth xdotool trayer x11-utils imagemagick clang-14 libclang-rt-14-dev)
-packages+=(openbox qt6-wayland weston)
+  xvfb xauth xdotool trayer x11-utils imagemagick strace locales clang-14 libclang-rt-14-dev)
+
+packages+=(openbox dbus-daemon)
+packages+=(qt6-wayland weston)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -34,7 +34,7 @@ bool applyControlTheme(int scheme) {
   if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
     return false;
 
-  if (scheme >= 1 && scheme <= 3) {
+  if (scheme == BlueScheme || scheme == OliveGreenScheme || scheme == SilverScheme) {
     if (!state.active)
       state.platformStyle = QApplication::style()->name();
     // The application style reaches every existing widget and every later one; setting a new

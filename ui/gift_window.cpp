@@ -15,8 +15,6 @@
 #include <QPainter>
 #include <QScreen>
 
-#include <algorithm>
-#include <cmath>
 
 namespace ui {
 
@@ -45,12 +43,12 @@ GiftWindow::GiftWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
 }
 
 void GiftWindow::created() {
-  applyControlTheme(2);
+  applyControlTheme(OliveGreenScheme);
   m_tray = new TrayIcon(this, [this](int type) { onTrayEvent(type); });
+  m_tray->setMenu(buildPopup(this, m_menu, kFile)); // what a StatusNotifier host shows
   m_tray->set(trayPictureBytes(), kTip);
   const QScreen *screen = QGuiApplication::primaryScreen();
-  const double left = std::trunc(double(screen ? screen->geometry().width() : 0) - 100.0);
-  move(static_cast<int>(std::clamp(left, -32627.0, 32627.0)), y());
+  move((screen ? screen->geometry().width() : 0) - 100, y());
 }
 
 void GiftWindow::aboutToBeDestroyed() {
@@ -59,22 +57,19 @@ void GiftWindow::aboutToBeDestroyed() {
 }
 
 void GiftWindow::onTrayEvent(int type) {
-  if (type == 2)
+  if (type == TrayLeftDoubleClick)
     openDrawWindow();
-  else if (type == 3)
+  else if (type == TrayRightRelease)
     trayPopupMenu(this, m_menu, kFile, QCursor::pos());
 }
 
 void GiftWindow::openDrawWindow() { app::lifecycle().load(drawWindowSlot); }
 
 void GiftWindow::closeProgram() {
-  draw::FileLayer &files = draw::systemFiles();
-  if (app::lifecycle().isLoaded(drawWindowSlot)) {
-    draw::deleteWinnerList(files, app::runDirectory);
+  // The list goes first, then the windows: the draw window, if open, before the gift window.
+  draw::deleteWinnerList(draw::systemFiles(), app::runDirectory);
+  if (app::lifecycle().isLoaded(drawWindowSlot))
     app::lifecycle().destroy(drawWindowSlot);
-  } else {
-    draw::deleteWinnerList(files, app::runDirectory);
-  }
   app::lifecycle().destroy(giftWindowSlot);
 }
 

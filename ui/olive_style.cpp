@@ -1,5 +1,7 @@
 #include "ui/olive_style.h"
 
+#include "ui/control_theme.h"
+
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,11 +40,11 @@ struct SchemeColours {
 
 SchemeColours schemeColours(int scheme) {
   switch (scheme) {
-  case 1: // blue
+  case BlueScheme:
     return {QColor(123, 158, 189), QColor(0, 60, 115)};
-  case 3: // silver
+  case SilverScheme:
     return {QColor(198, 197, 215), QColor(0, 60, 116)};
-  default: // olive green
+  default:
     return {QColor(164, 185, 127), QColor(55, 98, 6)};
   }
 }
@@ -160,15 +162,6 @@ void OliveStyle::drawButtonBevel(const QStyleOptionButton &button, QPainter *pai
     fillVerticalGradient(painter, face2.adjusted(2, 2, -2, -2), kCentreTop, kCentreBottom);
   }
 
-  if (button.features & QStyleOptionButton::HasMenu) {
-    const int indicator = proxy()->pixelMetric(PM_MenuButtonIndicator, &button, nullptr);
-    QStyleOptionButton arrow = button;
-    arrow.rect = visualRect(
-        button.direction, rect,
-        QRect(rect.right() - indicator + 2, rect.height() / 2 - indicator / 2 + 3, indicator - 6, indicator - 6));
-    arrow.palette.setColor(QPalette::ButtonText, enabled ? QColor(Qt::black) : kDisabledText);
-    proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, nullptr);
-  }
 }
 
 void OliveStyle::drawButtonLabel(const QStyleOptionButton &button, QPainter *painter, const QWidget *widget) const {
@@ -176,36 +169,10 @@ void OliveStyle::drawButtonLabel(const QStyleOptionButton &button, QPainter *pai
   QRect rect = button.rect.adjusted(2, 2, -2, -2);
   if (enabled && (button.state & (State_Sunken | State_On)))
     rect.translate(1, 1);
-  if (button.features & QStyleOptionButton::HasMenu) {
-    const int indicator = proxy()->pixelMetric(PM_MenuButtonIndicator, &button, widget);
-    rect = button.direction == Qt::LeftToRight ? rect.adjusted(0, 0, -indicator, 0) : rect.adjusted(indicator, 0, 0, 0);
-  }
-  const int mnemonic = mnemonicFlag(proxy(), &button, widget);
-  QRect textRect = rect;
-  int textAlign = Qt::AlignCenter;
-
-  if (!button.icon.isNull()) {
-    QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
-    if (mode == QIcon::Normal && (button.state & State_HasFocus))
-      mode = QIcon::Active;
-    const QIcon::State iconState = (button.state & State_On) ? QIcon::On : QIcon::Off;
-    const QPixmap pixmap = button.icon.pixmap(button.iconSize, painter->device()->devicePixelRatio(), mode, iconState);
-    const QSize size = pixmap.deviceIndependentSize().toSize();
-    const int gap = button.text.isEmpty() ? 0 : 4;
-    const int textWidth = button.text.isEmpty() ? 0 : button.fontMetrics.size(mnemonic, button.text).width();
-    const int left = rect.left() + (rect.width() - (size.width() + gap + textWidth)) / 2;
-    const QRect iconRect(left, rect.top() + (rect.height() - size.height()) / 2, size.width(), size.height());
-    painter->drawPixmap(visualRect(button.direction, rect, iconRect), pixmap);
-    textRect =
-        visualRect(button.direction, rect,
-                   QRect(iconRect.right() + 1 + gap, rect.top(), rect.right() - iconRect.right() - gap, rect.height()));
-    textAlign = Qt::AlignVCenter | (button.direction == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight);
-  }
-
   if (!button.text.isEmpty()) {
     // The painter carries the button's own font; the theme only chooses the colour.
     painter->setPen(enabled ? QColor(Qt::black) : kDisabledText);
-    painter->drawText(textRect, textAlign | mnemonic, button.text);
+    painter->drawText(rect, Qt::AlignCenter | mnemonicFlag(proxy(), &button, widget), button.text);
   }
 }
 
@@ -299,16 +266,7 @@ void OliveStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
 }
 
 QRect OliveStyle::groupCaptionRect(const QStyleOptionGroupBox &box, const QWidget *widget) const {
-  const int mnemonic = mnemonicFlag(proxy(), &box, widget);
-  const int textWidth = box.text.isEmpty() ? 0 : box.fontMetrics.size(mnemonic, box.text).width();
-  int width = textWidth;
-  int height = box.fontMetrics.height();
-  if (box.subControls & SC_GroupBoxCheckBox) {
-    width = proxy()->pixelMetric(PM_IndicatorWidth, &box, widget);
-    if (textWidth > 0)
-      width += proxy()->pixelMetric(PM_CheckBoxLabelSpacing, &box, widget) + textWidth;
-    height = std::max(height, proxy()->pixelMetric(PM_IndicatorHeight, &box, widget));
-  }
+  const int width = box.text.isEmpty() ? 0 : box.fontMetrics.size(mnemonicFlag(proxy(), &box, widget), box.text).width();
   if (width <= 0)
     return QRect();
   const QRect rect = box.rect;
@@ -318,75 +276,40 @@ QRect OliveStyle::groupCaptionRect(const QStyleOptionGroupBox &box, const QWidge
     left = rect.left() + (rect.width() - width) / 2;
   else if (align & Qt::AlignRight)
     left = rect.right() + 1 - 10 - width;
-  return QRect(left, rect.top(), width, height);
-}
-
-QRect OliveStyle::groupCheckBoxRect(const QStyleOptionGroupBox &box, const QWidget *widget) const {
-  const QRect caption = groupCaptionRect(box, widget);
-  const int width = proxy()->pixelMetric(PM_IndicatorWidth, &box, widget);
-  const int height = proxy()->pixelMetric(PM_IndicatorHeight, &box, widget);
-  return visualRect(box.direction, caption,
-                    QRect(caption.left(), caption.top() + (caption.height() - height) / 2, width, height));
+  return QRect(left, rect.top(), width, box.fontMetrics.height());
 }
 
 void OliveStyle::drawGroupBox(const QStyleOptionGroupBox &box, QPainter *painter, const QWidget *widget) const {
   const QRect rect = box.rect;
   const int top = rect.top() + box.fontMetrics.height() / 2;
-  const bool checkable = box.subControls & SC_GroupBoxCheckBox;
-  const QRect caption =
-      (box.subControls & (SC_GroupBoxLabel | SC_GroupBoxCheckBox)) ? groupCaptionRect(box, widget) : QRect();
+  const QRect caption = (box.subControls & SC_GroupBoxLabel) ? groupCaptionRect(box, widget) : QRect();
 
   if (box.subControls & SC_GroupBoxFrame) {
-    const bool flat = box.features & QStyleOptionFrame::Flat;
     const int left = rect.left();
     const int right = rect.right();
     const int bottom = rect.bottom();
-    const int lineFrom = flat ? left : left + 3;
-    const int lineTo = flat ? right : right - 3;
     // The top line stops behind the caption; the panel's own background shows there.
     auto topLine = [&](int from, int to) { fill(painter, QRect(from, top, to - from + 1, 1), kGroupFrame); };
     if (caption.isValid()) {
-      topLine(lineFrom, std::min(lineTo, caption.left() - 1));
-      topLine(std::max(lineFrom, caption.right() + 1), lineTo);
+      topLine(left + 3, std::min(right - 3, caption.left() - 1));
+      topLine(std::max(left + 3, caption.right() + 1), right - 3);
     } else {
-      topLine(lineFrom, lineTo);
+      topLine(left + 3, right - 3);
     }
-    if (!flat) {
-      fill(painter, QRect(left + 3, bottom, rect.width() - 6, 1), kGroupFrame);
-      fill(painter, QRect(left, top + 3, 1, bottom - top - 5), kGroupFrame);
-      fill(painter, QRect(right, top + 3, 1, bottom - top - 5), kGroupFrame);
-      for (int step = 1; step <= 2; ++step) { // the corners, cut by 3-pixel diagonals
-        fill(painter, QRect(left + step, top + 3 - step, 1, 1), kGroupFrame);
-        fill(painter, QRect(right - step, top + 3 - step, 1, 1), kGroupFrame);
-        fill(painter, QRect(left + step, bottom - 3 + step, 1, 1), kGroupFrame);
-        fill(painter, QRect(right - step, bottom - 3 + step, 1, 1), kGroupFrame);
-      }
+    fill(painter, QRect(left + 3, bottom, rect.width() - 6, 1), kGroupFrame);
+    fill(painter, QRect(left, top + 3, 1, bottom - top - 5), kGroupFrame);
+    fill(painter, QRect(right, top + 3, 1, bottom - top - 5), kGroupFrame);
+    for (int step = 1; step <= 2; ++step) { // the corners, cut by 3-pixel diagonals
+      fill(painter, QRect(left + step, top + 3 - step, 1, 1), kGroupFrame);
+      fill(painter, QRect(right - step, top + 3 - step, 1, 1), kGroupFrame);
+      fill(painter, QRect(left + step, bottom - 3 + step, 1, 1), kGroupFrame);
+      fill(painter, QRect(right - step, bottom - 3 + step, 1, 1), kGroupFrame);
     }
   }
 
-  if (!caption.isValid())
-    return;
-  QRect textRect = caption;
-  if (checkable) {
-    const QRect checkRect = groupCheckBoxRect(box, widget);
-    QStyleOptionButton indicator;
-    indicator.QStyleOption::operator=(box);
-    indicator.rect = checkRect;
-    proxy()->drawPrimitive(PE_IndicatorCheckBox, &indicator, painter, widget);
-    const int spacing = proxy()->pixelMetric(PM_CheckBoxLabelSpacing, &box, widget);
-    textRect = visualRect(box.direction, caption,
-                          QRect(caption.left() + checkRect.width() + spacing, caption.top(),
-                                caption.width() - checkRect.width() - spacing, caption.height()));
-  }
-  if (!box.text.isEmpty()) {
+  if (caption.isValid()) {
     painter->setPen(box.palette.color(QPalette::WindowText));
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | mnemonicFlag(proxy(), &box, widget), box.text);
-  }
-  if (checkable && (box.state & State_HasFocus)) {
-    QStyleOptionFocusRect focus;
-    focus.QStyleOption::operator=(box);
-    focus.rect = caption;
-    proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+    painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | mnemonicFlag(proxy(), &box, widget), box.text);
   }
 }
 
@@ -430,8 +353,6 @@ QRect OliveStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
         return box->rect.adjusted(0, box->fontMetrics.height() / 2, 0, 0);
       case SC_GroupBoxLabel:
         return groupCaptionRect(*box, widget);
-      case SC_GroupBoxCheckBox:
-        return groupCheckBoxRect(*box, widget);
       default:
         break;
       }

@@ -40,7 +40,6 @@ private:
   void drawButtonFocus(const QStyleOptionButton &button, QPainter *painter) const;
   void drawGroupBox(const QStyleOptionGroupBox &box, QPainter *painter, const QWidget *widget) const;
   QRect groupCaptionRect(const QStyleOptionGroupBox &box, const QWidget *widget) const;
-  QRect groupCheckBoxRect(const QStyleOptionGroupBox &box, const QWidget *widget) const;
 
   QColor m_editBorder;
   QColor m_buttonBorder;

@@ -83,4 +83,9 @@ QMargins frameInDevicePixels(QWidget *window) {
 
 app::WindowSystemHooks windowSystemHooks() { return {keepOffTaskbar}; }
 
+bool isEmbeddedTrayWindow(const QObject *object) {
+  // Qt's own class for the docked icon window, in Qt 5 and Qt 6 alike.
+  return object && object->isWidgetType() && object->inherits("QSystemTrayIconSys");
+}
+
 } // namespace ui

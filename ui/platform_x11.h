@@ -5,6 +5,7 @@
 
 #include <QMargins>
 
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -25,5 +26,10 @@ QMargins frameInDevicePixels(QWidget *window);
 
 // The hooks above, as the lifecycle takes them.
 app::WindowSystemHooks windowSystemHooks();
+
+// Whether `object` is the little window that Qt docks into an XEmbed notification area
+// (_NET_SYSTEM_TRAY) for a tray icon. Qt makes it anew whenever the notification area
+// appears or restarts; its mouse events are the icon's mouse actions.
+bool isEmbeddedTrayWindow(const QObject *object);
 
 } // namespace ui

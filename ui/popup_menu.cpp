@@ -6,12 +6,32 @@
 #include <QAction>
 #include <QMenu>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <cstring>
 #include <memory>
 
 namespace ui {
+
+namespace {
+
+// Keeps the tray pop-up's items to the left button. Another button pressed or released over the
+// menu does nothing there (a right press, drag and release would otherwise choose an item, and
+// "关闭程序" deletes the winner list); pressed outside, it closes the menu as any press does.
+class LeftButtonOnly : public QObject {
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+      return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    return mouse->button() != Qt::LeftButton &&
+           static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint());
+  }
+};
+
+} // namespace
 
 QMenu *buildPopup(app::ProgramWindow *window, const Menu &menu, const std::string &top) {
   auto item = menu.end();
@@ -72,6 +92,8 @@ void trayPopupMenu(app::ProgramWindow *window, const Menu &menu, const std::stri
   // In the foreground, the menu closes when the host clicks anywhere outside it.
   window->raise();
   window->activateWindow();
+  LeftButtonOnly leftButtonOnly;
+  popup->installEventFilter(&leftButtonOnly);
   const QSize size = popup->sizeHint();
   popup->exec(QPoint(mouse.x() - 5 - size.width(), mouse.y() - 5));
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A window's menu as its table gives it, and the two ways this program shows it: as a pop-up
-// at the pointer and as the tray pop-up to the left of the pointer. The menu bar is never
-// shown.
+// A window's menu, its items in order with their levels, and the two ways this program shows
+// it: as a pop-up at the pointer and as the tray pop-up to the left of the pointer. The menu
+// bar is never shown.
 
 #include <QPoint>
 
@@ -33,7 +33,7 @@ using Menu = std::vector<MenuItem>;
 void popupMenu(app::ProgramWindow *window, const Menu &menu, const std::string &top, QPoint mouse);
 
 // The tray pop-up: the window is brought to the foreground first; the menu's top-right corner
-// is 5 px left of and 5 px above `mouse`.
+// is 5 px left of and 5 px above `mouse`; its items are chosen with the left button only.
 void trayPopupMenu(app::ProgramWindow *window, const Menu &menu, const std::string &top, QPoint mouse);
 
 // Builds the QMenu of the items below `top` (null when there is no such item or nothing is

@@ -135,7 +135,7 @@ SettingsWindow::SettingsWindow(QWidget *owner)
 }
 
 void SettingsWindow::onConfirmClicked() {
-  applyControlTheme(2);
+  applyControlTheme(OliveGreenScheme);
   const std::string typed = 编辑框2->boxText();
   app::personCount = draw::truncateToInteger(draw::textToNumber(typed));
 }

@@ -4,7 +4,6 @@
 
 #include <QMouseEvent>
 #include <QMoveEvent>
-#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -86,41 +85,45 @@ int TransparentLabel::flags() const {
   return horizontal | kVertical[m_vertical] | Qt::TextSingleLine;
 }
 
-// The copies an effect draws, bottom first: a white or black copy at its offset, then the
-// text in its colour at its own offset.
-TransparentLabel::Copies TransparentLabel::copies() const {
-  switch (m_effect) {
-  case Engraved:
-    return {{{kWhite, QPoint(1, 1)}, {m_colour, QPoint(0, 0)}}};
-  case Embossed:
-    return {{{kWhite, QPoint(0, 0)}, {m_colour, QPoint(1, 1)}}};
-  case Shadow:
-    return {{{kBlack, QPoint(2, 2)}, {m_colour, QPoint(0, 0)}}};
-  default:
-    return {{{m_colour, QPoint(0, 0)}}};
-  }
-}
-
-void TransparentLabel::paintEvent(QPaintEvent *event) {
+void TransparentLabel::paintEvent(QPaintEvent *) {
   if (m_shown.isEmpty())
     return;
-  constexpr int kLargestCachedByQt = 64;
-  if (!m_wordWrap && font().pixelSize() > kLargestCachedByQt) {
-    drawLineFromGlyphImages(event->region());
-    return;
-  }
   QPainter painter(this);
   painter.setFont(font());
-  for (const Copy &copy : copies()) {
-    painter.setPen(copy.colour);
-    painter.drawText(rect().translated(copy.offset), flags(), m_shown);
+  const QRect r = rect();
+  switch (m_effect) {
+  case Engraved:
+    drawCopy(painter, kWhite, r.translated(1, 1));
+    drawCopy(painter, m_colour, r);
+    break;
+  case Embossed:
+    drawCopy(painter, kWhite, r);
+    drawCopy(painter, m_colour, r.translated(1, 1));
+    break;
+  case Shadow:
+    drawCopy(painter, kBlack, r.translated(2, 2));
+    drawCopy(painter, m_colour, r);
+    break;
+  default:
+    drawCopy(painter, m_colour, r);
+    break;
   }
 }
 
-TransparentLabel::GlyphImage TransparentLabel::glyphImage(char32_t character, QRgb colour) {
-  const quint64 key = (quint64(character) << 32) | (colour & RGB_MASK);
-  auto it = m_glyphs.constFind(key);
-  if (it != m_glyphs.constEnd())
+void TransparentLabel::drawCopy(QPainter &painter, const QColor &colour, const QRect &place) {
+  constexpr int kLargestCachedByQt = 64;
+  if (!m_wordWrap && font().pixelSize() > kLargestCachedByQt) {
+    drawLineFromGlyphImages(painter, colour, place);
+    return;
+  }
+  painter.setPen(colour);
+  painter.drawText(place, flags(), m_shown);
+}
+
+const TransparentLabel::GlyphImage &TransparentLabel::glyphImage(char32_t character, QRgb colour) {
+  const quint64 key = (quint64(character) << 32) | colour;
+  auto it = m_glyphs.find(key);
+  if (it != m_glyphs.end())
     return *it;
   const QFontMetrics metrics(font());
   const QString text = QString::fromUcs4(&character, 1);
@@ -147,102 +150,30 @@ TransparentLabel::GlyphImage TransparentLabel::glyphImage(char32_t character, QR
     ink = QRect(0, 0, 1, 1);
   glyph.image = glyph.image.copy(ink);
   glyph.origin -= ink.topLeft();
-  m_glyphs.insert(key, glyph);
-  return glyph;
+  return *m_glyphs.insert(key, glyph);
 }
 
-// Both copies of a two-copy effect put together once, the lower copy first, so a paint
-// blends each pixel once instead of twice.
-TransparentLabel::GlyphImage TransparentLabel::effectGlyphImage(char32_t character) {
-  const quint64 key = (quint64(character) << 32) | (quint64(m_effect) << 24) | (m_colour.rgb() & RGB_MASK);
-  auto it = m_glyphs.constFind(key);
-  if (it != m_glyphs.constEnd())
-    return *it;
-  const Copies layers = copies();
-  GlyphImage parts[2];
-  QRect boxes[2];
-  QRect box;
-  for (int i = 0; i < 2; ++i) {
-    parts[i] = glyphImage(character, layers[i].colour.rgb());
-    boxes[i] = QRect(layers[i].offset - parts[i].origin, parts[i].image.size());
-    box |= boxes[i];
-  }
-  GlyphImage glyph;
-  glyph.advance = parts[0].advance;
-  glyph.origin = -box.topLeft();
-  glyph.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
-  glyph.image.fill(Qt::transparent);
-  QPainter p(&glyph.image);
-  for (int i = 0; i < 2; ++i)
-    p.drawImage(boxes[i].topLeft() - box.topLeft(), parts[i].image);
-  p.end();
-  m_glyphs.insert(key, glyph);
-  return glyph;
-}
-
-void TransparentLabel::drawLineFromGlyphImages(const QRegion &due) {
+void TransparentLabel::drawLineFromGlyphImages(QPainter &painter, const QColor &colour, const QRect &place) {
   const QList<uint> characters = m_shown.toUcs4();
-  const Copies layers = copies();
-  // Two copies are tried as one image per character first; see below.
-  const bool composed = layers.size() == 2;
-  QVarLengthArray<GlyphImage, 16> glyphs;
   int width = 0;
-  for (uint c : characters) {
-    glyphs.append(composed ? effectGlyphImage(c) : glyphImage(c, layers[0].colour.rgb()));
-    width += glyphs.back().advance;
-  }
+  for (uint c : characters)
+    width += glyphImage(c, colour.rgb()).advance;
   const QFontMetrics metrics(font());
-  const QRect place = rect();
-  QPoint pen(place.left(), place.top() + metrics.ascent());
+  int x = place.left();
   if (m_horizontal == Centre)
-    pen.rx() += (place.width() - width) / 2;
+    x += (place.width() - width) / 2;
   else if (m_horizontal == Right)
-    pen.rx() += place.width() - width;
+    x += place.width() - width;
+  int baseline = place.top() + metrics.ascent();
   if (m_vertical == Middle)
-    pen.ry() += (place.height() - metrics.height()) / 2;
+    baseline += (place.height() - metrics.height()) / 2;
   else if (m_vertical == Bottom)
-    pen.ry() += place.height() - metrics.height();
-
-  struct Placed {
-    QImage image;
-    QPoint at;
-  };
-  QVarLengthArray<Placed, 16> placed;
-  QRect inked;
-  auto put = [&](const GlyphImage &glyph, QPoint penAt) {
-    placed.append({glyph.image, penAt - glyph.origin});
-    const QRect box(placed.back().at, glyph.image.size());
-    const bool apart = !box.intersects(inked);
-    inked |= box;
-    return apart;
-  };
-  // Places a line of glyphs from `start`; false when any two glyphs placed so far meet.
-  auto putLine = [&](const QVarLengthArray<GlyphImage, 16> &line, QPoint start) {
-    bool apart = true;
-    for (const GlyphImage &glyph : line) {
-      apart = put(glyph, start) && apart;
-      start.rx() += glyph.advance;
-    }
-    return apart;
-  };
-  // Glyphs put together per character give the same picture as one whole copy after the
-  // other only while no two characters' ink boxes meet; otherwise the copies go one by one.
-  if (!putLine(glyphs, pen) && composed) {
-    placed.clear();
-    inked = QRect();
-    for (const Copy &copy : layers) {
-      glyphs.clear();
-      for (uint c : characters)
-        glyphs.append(glyphImage(c, copy.colour.rgb()));
-      putLine(glyphs, pen + copy.offset);
-    }
+    baseline += place.height() - metrics.height();
+  for (uint c : characters) {
+    const GlyphImage &glyph = glyphImage(c, colour.rgb());
+    painter.drawImage(QPoint(x, baseline) - glyph.origin, glyph.image);
+    x += glyph.advance;
   }
-  // A repaint that only grazes the label, touching none of its ink, needs no painter at all.
-  if (!due.intersects(inked))
-    return;
-  QPainter painter(this);
-  for (const Placed &glyph : placed)
-    painter.drawImage(glyph.at, glyph.image);
 }
 
 void TransparentLabel::mousePressEvent(QMouseEvent *event) {

@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QVarLengthArray>
 #include <QWidget>
 
 #include <string>
@@ -65,12 +64,8 @@ protected:
 private:
   void repaintUnder();
   int flags() const;
-  struct Copy {
-    QColor colour;
-    QPoint offset;
-  };
-  using Copies = QVarLengthArray<Copy, 2>;
-  Copies copies() const; // what the effect draws, bottom first
+  void drawCopy(QPainter &painter, const QColor &colour, const QRect &place);
+  void drawLineFromGlyphImages(QPainter &painter, const QColor &colour, const QRect &place);
 
   // Qt draws glyphs above 64 px as outlines every time; the number rolls at that size, so a
   // single line of a large font is put together from glyph images made once per character.
@@ -79,12 +74,8 @@ private:
     QPoint origin; // the pen position within the image
     int advance = 0;
   };
-  // Images are implicitly shared, so handing them out by value costs no pixels.
-  GlyphImage glyphImage(char32_t character, QRgb colour);
-  GlyphImage effectGlyphImage(char32_t character);
-  // Draws the line, or nothing at all when `due` misses its ink.
-  void drawLineFromGlyphImages(const QRegion &due);
-  QHash<quint64, GlyphImage> m_glyphs; // by character and colour, and effect for both copies in one
+  const GlyphImage &glyphImage(char32_t character, QRgb colour);
+  QHash<quint64, GlyphImage> m_glyphs;
 
   std::string m_text;
   QString m_shown;

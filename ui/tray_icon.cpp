@@ -2,11 +2,42 @@
 
 #include "ui/display_text.h"
 #include "ui/icon_image.h"
+#include "ui/platform_dbus.h"
+#include "ui/platform_x11.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
 namespace ui {
+
+namespace {
+
+// Where the icon can ever be shown: on X11 always, since Qt docks it into an XEmbed
+// notification area as soon as one appears, even long after start-up (a panel started after
+// the program, or restarted); elsewhere only with a StatusNotifier host.
+bool notificationAreaPossible() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("xcb"))
+    return true;
+  return platform.startsWith(QLatin1String("wayland")) && statusNotifierHostRegistered();
+}
+
+// The tray event of a mouse event on the docked icon window, or 0 for none. A release counts
+// only over the icon, as a click would.
+int embeddedTrayEvent(const QWidget *window, const QMouseEvent *mouse) {
+  if (mouse->type() == QEvent::MouseButtonDblClick)
+    return mouse->button() == Qt::LeftButton ? TrayLeftDoubleClick : 0;
+  if (mouse->type() != QEvent::MouseButtonRelease || !window->rect().contains(mouse->position().toPoint()))
+    return 0;
+  if (mouse->button() == Qt::LeftButton)
+    return TrayLeftRelease;
+  return mouse->button() == Qt::RightButton ? TrayRightRelease : 0;
+}
+
+} // namespace
 
 TrayIcon::TrayIcon(QObject *parent, std::function<void(int)> trayEvent)
     : QObject(parent), m_trayEvent(std::move(trayEvent)) {}
@@ -15,6 +46,12 @@ TrayIcon::~TrayIcon() { remove(); }
 
 std::string TrayIcon::cutTip(const std::string &gbkTip) { return std::string(draw::gbkPrefix(gbkTip, 62)); }
 
+void TrayIcon::setMenu(QMenu *menu) {
+  m_menu = menu;
+  if (m_icon && m_statusNotifier)
+    m_icon->setContextMenu(menu);
+}
+
 void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip) {
   const QImage image = trayImage(icoBytes);
   if (image.isNull()) {
@@ -22,41 +59,67 @@ void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip) {
     return;
   }
   if (!m_icon) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-      return; // no notification area: no icon and nothing to report
-    m_icon = new QSystemTrayIcon(this);
-    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-      int type = 0;
-      switch (reason) {
-      case QSystemTrayIcon::Trigger:
-        type = 1;
-        break;
-      case QSystemTrayIcon::DoubleClick:
-        type = 2;
-        break;
-      case QSystemTrayIcon::Context:
-        type = 3;
-        break;
-      default:
-        return; // presses, moves and the middle button are no tray events
-      }
-      if (m_trayEvent)
-        m_trayEvent(type);
-    });
+    if (!notificationAreaPossible())
+      return; // no notification area, now or later: no icon and nothing to report
+    create();
   }
   m_icon->setIcon(QIcon(QPixmap::fromImage(image)));
   m_icon->setToolTip(displayText(cutTip(gbkTip)));
   m_icon->show();
 }
 
+void TrayIcon::create() {
+  // Asked just before Qt asks the same, when the icon is made: both then agree on the protocol.
+  m_statusNotifier = statusNotifierHostRegistered();
+  m_icon = new QSystemTrayIcon(this);
+  if (!m_statusNotifier) {
+    // The docked window's own mouse events, seen before Qt's handling, which reports presses.
+    qApp->installEventFilter(this);
+    return;
+  }
+  // The host's Activate is its "open". Its right-click shows the exported menu by itself.
+  connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger)
+      post(TrayLeftDoubleClick);
+  });
+  if (m_menu)
+    m_icon->setContextMenu(m_menu);
+}
+
+bool TrayIcon::eventFilter(QObject *watched, QEvent *event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) && isEmbeddedTrayWindow(watched)) {
+    if (const int trayEvent = embeddedTrayEvent(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event)))
+      post(trayEvent);
+  }
+  return false; // Qt's own handling goes on
+}
+
+void TrayIcon::post(int type) {
+  // After the notification area's event has been handled: a menu opened by the handler runs
+  // its own loop, which must not sit inside Qt's mouse delivery or a D-Bus call.
+  QMetaObject::invokeMethod(
+      this,
+      [this, type] {
+        if (m_trayEvent)
+          m_trayEvent(type);
+      },
+      Qt::QueuedConnection);
+}
+
 void TrayIcon::remove() {
   if (!m_icon)
     return;
+  qApp->removeEventFilter(this);
   m_icon->hide();
   delete m_icon;
   m_icon = nullptr;
 }
 
-bool TrayIcon::shown() const { return m_icon && m_icon->isVisible(); }
+bool TrayIcon::shown() const {
+  if (!m_icon || !m_icon->isVisible())
+    return false;
+  return m_statusNotifier || QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 } // namespace ui

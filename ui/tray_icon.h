@@ -1,6 +1,12 @@
 #pragma once
-// A window's icon in the notification area, with its tip and its mouse actions as tray
-// event types: 1 left release, 2 left double-click, 3 right release or context-menu key.
+// A window's icon in the notification area, with its tip, its menu and its mouse actions as
+// tray events.
+//
+// Two kinds of notification area answer it. An XEmbed one (_NET_SYSTEM_TRAY) docks a window
+// of ours and leaves the mouse to us: its actions become the tray event types below. A
+// StatusNotifier host (over D-Bus) draws the icon itself and has no double-click: its
+// activation, the host's click, is that protocol's "open", reported as a left double-click;
+// its right-click shows the menu the icon exports.
 
 #include <QByteArray>
 #include <QObject>
@@ -8,29 +14,53 @@
 #include <functional>
 #include <string>
 
+class QMenu;
 class QSystemTrayIcon;
 
 namespace ui {
 
+// The tray event types, by the mouse action on the icon.
+enum TrayEventType : int {
+  TrayLeftRelease = 1,
+  TrayLeftDoubleClick = 2,
+  TrayRightRelease = 3, // or the context-menu key
+};
+
 class TrayIcon : public QObject {
   Q_OBJECT
 public:
+  // `trayEvent` gets every tray event through the event queue, after the notification area's
+  // own event has been handled.
   explicit TrayIcon(QObject *parent, std::function<void(int)> trayEvent);
   ~TrayIcon() override;
 
+  // The menu a StatusNotifier host shows on its right-click. Not used in an XEmbed area, where
+  // a right release is a tray event.
+  void setMenu(QMenu *menu);
+
   // Set tray icon: the image from the ICO bytes by the icon image rule, the tip cut to 62
-  // bytes. Without an image an existing icon is removed.
+  // bytes. Without an image an existing icon is removed. With no notification area yet the
+  // icon appears as soon as one does.
   void set(const QByteArray &icoBytes, const std::string &gbkTip);
   void remove();
+  // The icon is in a notification area now.
   bool shown() const;
   QSystemTrayIcon *systemIcon() const { return m_icon; }
 
   // The tip as it goes to the notification area: at most 62 bytes, never half a character.
   static std::string cutTip(const std::string &gbkTip);
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+  void create();
+  void post(int type);
+
   std::function<void(int)> m_trayEvent;
   QSystemTrayIcon *m_icon = nullptr;
+  QMenu *m_menu = nullptr;
+  bool m_statusNotifier = false;
 };
 
 } // namespace ui

@@ -2,7 +2,8 @@
 // this program records names without end through the real file layer, one byte on standard
 // output after each record; run plainly it is the test, which starts such children and kills
 // them with SIGKILL at varied moments, then checks that the list on disk is always a complete
-// prefix of the names recorded: never torn, never empty once written.
+// prefix of the names recorded: never torn, never empty once written; and that one clean record
+// afterwards leaves no copy of the list behind.
 
 #include "draw/files.h"
 #include "draw/gbk.h"
@@ -43,7 +44,6 @@ public:
       return draw::gbk("[名单]\r\n") + std::to_string(m_number) + "=" + nameOf(m_number);
     return draw::systemFiles().readWhole(path);
   }
-  bool missing(const std::string &path) override { return draw::systemFiles().missing(path); }
   bool replaceWhole(const std::string &path, const std::string &bytes) override {
     return draw::systemFiles().replaceWhole(path, bytes);
   }
@@ -151,6 +151,18 @@ void KillRecorder::killedRecorderLeavesCompletePrefix() {
     known = count;
   }
   qInfo("%ld of 200 kills fell after a record had reached the disk but before it was reported", killedMidRecord);
+
+  // The copies that killed children left behind go with the next clean record.
+  const std::size_t leftovers = dir.entries().size() - 1;
+  GeneratedRoster files;
+  files.m_number = known + 1;
+  fixtures::FakeLabel announcement;
+  std::optional<std::string> winnerListText;
+  draw::announceAndRecord(files, dir.path(), fixtures::FakeLabel(std::to_string(known + 1)), announcement,
+                          winnerListText);
+  qInfo("%zu copies were left by the kills", leftovers);
+  QCOMPARE(dir.entries(), std::set<std::string>{fixtures::kList});
+  QCOMPARE(dir.read(fixtures::kList), std::optional<std::string>(listOf(known + 1)));
 }
 
 int main(int argc, char **argv) {

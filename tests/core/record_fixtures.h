@@ -1,11 +1,11 @@
 #pragma once
 // Fixtures for the roster and winner list tests: a temporary run directory of their own, a file
-// layer that fails where a test says and logs what it was asked, and labels that log what is
-// set into them.
+// layer that fails where a test says and logs what it was asked, and one press of "暂停".
 
 #include "draw/files.h"
 #include "draw/gbk.h"
-#include "draw/text_label.h"
+#include "draw/winner_list.h"
+#include "support/fakes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +74,6 @@ public:
       return std::nullopt;
     return draw::systemFiles().readWhole(path);
   }
-  bool missing(const std::string &path) override { return draw::systemFiles().missing(path); }
   bool replaceWhole(const std::string &path, const std::string &bytes) override {
     note("replace", path);
     return !writesFail && draw::systemFiles().replaceWhole(path, bytes);
@@ -94,42 +93,20 @@ private:
   std::vector<std::string> *m_log;
 };
 
-// Files held in memory, for the profile reader: a path not given is missing; reads are counted.
-class MemoryFiles final : public draw::FileLayer {
-public:
-  std::map<std::string, std::optional<std::string>> files; // nothing: there but unreadable
-  int reads = 0;
+using support::FakeLabel;
+using support::MemoryFiles;
 
-  std::optional<std::string> readWhole(const std::string &path) override {
-    ++reads;
-    const auto it = files.find(path);
-    return it == files.end() ? std::optional<std::string>(std::string()) : it->second;
-  }
-  bool missing(const std::string &path) override { return !files.count(path); }
-  bool replaceWhole(const std::string &path, const std::string &bytes) override {
-    files[path] = bytes;
-    return true;
-  }
-  bool remove(const std::string &path) override { return files.erase(path) > 0; }
-};
+// The announcement for a GBK name: "恭喜" + name + "中奖了！".
+inline std::string announcementFor(const std::string &gbkName) {
+  return draw::gbk("恭喜") + gbkName + draw::gbk("中奖了！");
+}
 
-// A label on no screen; what is set into it is also logged as "set <GBK text>".
-class FakeLabel final : public draw::TextLabel {
-public:
-  explicit FakeLabel(std::string gbkText = std::string(), std::vector<std::string> *log = nullptr)
-      : m_text(std::move(gbkText)), m_log(log) {}
-
-  std::string labelText() const override { return m_text; }
-  void setLabelText(const std::string &gbkText) override {
-    m_text = gbkText;
-    if (m_log)
-      m_log->push_back("set " + gbkText);
-  }
-
-private:
-  std::string m_text;
-  std::vector<std::string> *m_log;
-};
+// One press of "暂停" with `number` on show in the run directory.
+inline void press(draw::FileLayer &files, const std::string &runDirectory, const std::string &number,
+                  FakeLabel &announcement, std::optional<std::string> &winnerListText) {
+  const FakeLabel numberOnShow(number);
+  draw::announceAndRecord(files, runDirectory, numberOnShow, announcement, winnerListText);
+}
 
 // A roster file's content: section "名单" with the given lines, CR LF line ends, in GBK.
 inline std::string roster(std::initializer_list<const char *> utf8Lines) {

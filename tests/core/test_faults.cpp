@@ -18,6 +18,7 @@
 #include <random>
 
 using draw::gbk;
+using fixtures::announcementFor;
 using fixtures::FakeLabel;
 using fixtures::kList;
 using fixtures::kRoster;
@@ -26,13 +27,10 @@ using Bytes = std::optional<std::string>;
 
 namespace {
 
-std::string announcementFor(const std::string &gbkName) { return gbk("恭喜") + gbkName + gbk("中奖了！"); }
-
-// One "暂停": announce and record for the number on show, on the real file layer.
+// One "暂停" on the real file layer.
 void press(const std::string &runDirectory, const std::string &number, FakeLabel &announcement,
            std::optional<std::string> &listText) {
-  const FakeLabel onShow(number);
-  draw::announceAndRecord(draw::systemFiles(), runDirectory, onShow, announcement, listText);
+  fixtures::press(draw::systemFiles(), runDirectory, number, announcement, listText);
 }
 
 // Kilobytes from /proc/self/status ("VmRSS", "VmHWM").
@@ -168,7 +166,7 @@ void TestFaults::byteOrderMarkRosterIsRecordedInGbk_data() {
   QTest::newRow("LF, blanks, quotes") << QByteArray("\xEF\xBB\xBF[ 名单 ]\n 1 = \"王 五\" \n")
                                       << QByteArray::fromStdString(gbk("王 五"));
   QTest::newRow("character GBK lacks") << QByteArray("\xEF\xBB\xBF[名单]\r\n1=赵\xF0\x9F\x98\x80六\r\n")
-                                       << QByteArray::fromStdString(gbk("赵") + "?" + gbk("六"));
+                                       << QByteArray::fromStdString(gbk("赵") + "??" + gbk("六"));
   QTest::newRow("mark only, no entry") << QByteArray("\xEF\xBB\xBF") << QByteArray();
 }
 
@@ -252,8 +250,10 @@ void TestFaults::vanishedRunDirectoryFailsSilentlyAndRecovers() {
   QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), gbk("李四"));
 }
 
-// On a disk with no room left a record fails, and the list keeps every name it had; with room
-// again the next record appends to it. A real 64 KiB tmpfs is the disk.
+// On a disk with no room left a record fails, and the list keeps every name it had; where the
+// list's last block still has room the name goes in without a copy, as a plain overwrite
+// would put it; with room again the next record appends as usual. A real 64 KiB tmpfs is the
+// disk, where a file takes whole pages.
 void TestFaults::fullDiskLosesNoRecord() {
   RunDirectory dir;
   QVERIFY(dir.isValid());
@@ -263,20 +263,23 @@ void TestFaults::fullDiskLosesNoRecord() {
     std::string path;
     ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
   } unmount{dir.path()};
-
-  dir.write(kRoster, fixtures::roster({"1=张三"}));
-  std::string former = gbk("甲");
-  for (int i = 0; i < 2000; ++i)
-    former += "\r\n" + gbk("名字") + std::to_string(i);
-  dir.write(kList, former);
-  QCOMPARE(dir.read(kList), Bytes(former));
-  // The rest of the disk goes to a filler, to the last block.
-  {
-    std::ofstream filler(dir.file("filler"), std::ios::binary);
+  auto fillTheDisk = [&] {
+    std::ofstream filler(dir.file("filler"), std::ios::binary | std::ios::app);
     const std::string block(512, 'x');
     while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
     }
-  }
+  };
+
+  dir.write(kRoster, fixtures::roster({"1=张三"}));
+  // A list that fills its last page exactly: not one more byte fits anywhere.
+  const std::size_t pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
+  std::string former = gbk("甲");
+  for (int i = 0; former.size() + 40 < 4 * pageSize; ++i)
+    former += "\r\n" + gbk("名字") + std::to_string(i);
+  former += "\r\n" + std::string(4 * pageSize - former.size() - 2, 'x');
+  dir.write(kList, former);
+  QCOMPARE(dir.read(kList), Bytes(former));
+  fillTheDisk();
   FakeLabel announcement;
   std::optional<std::string> listText;
 
@@ -289,7 +292,15 @@ void TestFaults::fullDiskLosesNoRecord() {
 
   QVERIFY(QFile::remove(QString::fromStdString(dir.file("filler"))));
   press(dir.path(), "1", announcement, listText);
-  QCOMPARE(dir.read(kList), Bytes(former + "\r\n" + gbk("张三")));
+  const std::string once = former + "\r\n" + gbk("张三");
+  QCOMPARE(dir.read(kList), Bytes(once));
+
+  // Full again, but the list's last page has room for one more name: no copy fits, the list
+  // itself takes it.
+  fillTheDisk();
+  press(dir.path(), "1", announcement, listText);
+  QCOMPARE(dir.read(kList), Bytes(once + "\r\n" + gbk("张三")));
+  QCOMPARE(dir.entries(), (std::set<std::string>{kList, kRoster, "filler"}));
 }
 
 QTEST_APPLESS_MAIN(TestFaults)

@@ -70,7 +70,7 @@ void TestGbk::utf8ToGbk_data() {
   QTest::newRow("full-width colon") << "："s << "\xA3\xBA"s;
   QTest::newRow("e acute is a pinyin letter") << "é"s << "\xA8\xA6"s;
   QTest::newRow("A grave has no GBK form") << "xÀy"s << "x?y"s;
-  QTest::newRow("emoji has no GBK form") << "😀x"s << "?x"s;
+  QTest::newRow("emoji has no GBK form: one ? per UTF-16 unit") << "😀x"s << "??x"s;
   QTest::newRow("lead without continuation keeps the next byte") << "\xC3(ab"s << "?(ab"s;
   QTest::newRow("three-byte sequence cut short") << "\xE5\xBC"
                                                     "A"s
@@ -82,6 +82,9 @@ void TestGbk::utf8ToGbk_data() {
   QTest::newRow("byte never used in UTF-8") << "\xFF"
                                                "1"s
                                             << "?1"s;
+  QTest::newRow("four-byte sequence cut short is one ?") << "\xF0\x9F\x98"
+                                                          "A"s
+                                                       << "?A"s;
   QTest::newRow("broken then Chinese") << "\xE5"s + "张" << "?\xD5\xC5"s;
 }
 

@@ -3,6 +3,8 @@
 #include "draw/gbk.h"
 #include "draw/number.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <clocale>
@@ -192,19 +194,24 @@ void TestNumber::truncate() {
 
 // A Qt program takes the user's locale at start, and in some locales the decimal point
 // is a comma; the edit box's grammar stays the same.
+// A process whose locale writes decimals with a comma still reads "3.75" as the program
+// does. The comma locale is compiled for the test into a folder of its own.
 void TestNumber::decimalPointIgnoresProcessLocale() {
-  const char *candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
-  const char *chosen = nullptr;
-  for (const char *name : candidates)
-    if (std::setlocale(LC_NUMERIC, name)) {
-      chosen = name;
-      break;
-    }
-  if (!chosen)
-    QSKIP("no locale with a decimal comma installed");
+  QTemporaryDir locales;
+  QVERIFY(locales.isValid());
+  QProcess localedef;
+  localedef.start(QStringLiteral("localedef"),
+                  {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                   locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+  QVERIFY2(localedef.waitForFinished(60000) && localedef.exitCode() == 0,
+           "localedef could not make de_DE.UTF-8: scripts/setup.sh installs Debian's locales for the tests");
+  qputenv("LOCPATH", locales.path().toLocal8Bit());
+  QVERIFY(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"));
+  QCOMPARE(std::string(std::localeconv()->decimal_point), std::string(","));
   const double point = draw::textToNumber("3.75");
   const double comma = draw::textToNumber("3,75");
   std::setlocale(LC_NUMERIC, "C");
+  qunsetenv("LOCPATH");
   QCOMPARE(point, 3.75);
   QCOMPARE(comma, 3.0);
 }

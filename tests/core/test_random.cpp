@@ -4,6 +4,8 @@
 #include "draw/random.h"
 #include "draw/rolling_draw.h"
 
+#include "support/fakes.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -18,18 +20,8 @@ Q_DECLARE_METATYPE(std::optional<std::int32_t>)
 
 namespace {
 
-class FixedTickClock final : public draw::TickClock {
-public:
-  std::uint32_t milliseconds() const override { return ticks; }
-  std::uint32_t ticks = 0;
-};
-
-class RecordingLabel final : public draw::TextLabel {
-public:
-  std::string labelText() const override { return shown.empty() ? std::string("0000") : shown.back(); }
-  void setLabelText(const std::string &gbk) override { shown.push_back(gbk); }
-  std::vector<std::string> shown;
-};
+using support::FakeLabel;
+using support::FixedTickClock;
 
 // The generator written out once more, independently of the program's code.
 std::uint32_t stepOf(std::uint32_t state) { return state * 214013u + 2531011u; }
@@ -113,16 +105,16 @@ void TestRandom::firstOutputAfterSeeding() {
 // Three ticks with person count 10 from a fresh start: the clock reads 1000, 1020, 1020.
 void TestRandom::workedTicksInOrder() {
   draw::RandomSource random;
-  FixedTickClock clock;
-  RecordingLabel label;
+  FixedTickClock clock(0);
+  FakeLabel label("0000");
   std::int32_t pending = 0;
 
-  clock.ticks = 1000;
+  clock.ms = 1000;
   draw::drawTick(random, clock, pending, 10, label);
   QCOMPARE(random.accumulator, 332u);
   QCOMPARE(pending, 5);
 
-  clock.ticks = 1020;
+  clock.ms = 1020;
   draw::drawTick(random, clock, pending, 10, label);
   QCOMPARE(random.accumulator, 504u);
   QCOMPARE(pending, 4);
@@ -131,7 +123,7 @@ void TestRandom::workedTicksInOrder() {
   QCOMPARE(random.accumulator, 848u);
   QCOMPARE(random.state, stepOf(1524u));
 
-  QCOMPARE(label.shown, (std::vector<std::string>{"0", "5", "4"}));
+  QCOMPARE(label.history, (std::vector<std::string>{"0", "5", "4"}));
 }
 
 void TestRandom::equalBoundsDoNotAdvance_data() {
@@ -248,19 +240,19 @@ void TestRandom::nonPositiveCountDrawsZeroOrOne_data() {
 void TestRandom::nonPositiveCountDrawsZeroOrOne() {
   QFETCH(std::int32_t, count);
   draw::RandomSource random;
-  FixedTickClock clock;
-  RecordingLabel label;
+  FixedTickClock clock(0);
+  FakeLabel label("0000");
   std::int32_t pending = 0;
   int seen[2] = {0, 0};
   for (std::uint32_t i = 0; i < 2000; ++i) {
-    clock.ticks = 20 * i;
-    const std::uint32_t seed = clock.ticks + random.accumulator;
+    clock.ms = 20 * i;
+    const std::uint32_t seed = clock.ms + random.accumulator;
     draw::drawTick(random, clock, pending, count, label);
     QCOMPARE(pending, outputOf(stepOf(seed)) % 2);
     ++seen[pending];
   }
   QVERIFY(seen[0] > 0 && seen[1] > 0);
-  for (const std::string &text : label.shown)
+  for (const std::string &text : label.history)
     QVERIFY(text == "0" || text == "1");
 }
 
@@ -291,15 +283,15 @@ void TestRandom::wideCountSpreadsEvenly() {
   const int draws = 200000;
   const int bucketCount = 100;
   draw::RandomSource random;
-  FixedTickClock clock;
-  RecordingLabel label;
+  FixedTickClock clock(0);
+  FakeLabel label("0000");
   std::int32_t pending = 0;
   std::vector<int> buckets(bucketCount, 0);
   std::vector<bool> seen(count + 1, false);
   int above32768 = 0;
   int distinct = 0;
   for (int i = 0; i < draws; ++i) {
-    clock.ticks = 1000u + 20u * static_cast<std::uint32_t>(i);
+    clock.ms = 1000u + 20u * static_cast<std::uint32_t>(i);
     draw::drawTick(random, clock, pending, count, label);
     QVERIFY(pending >= 1 && pending <= count);
     ++buckets[(pending - 1) / (count / bucketCount)];
@@ -335,12 +327,12 @@ void TestRandom::wideCountSpreadsEvenly() {
 void TestRandom::largestCountReachesTheTopHalf() {
   const int draws = 10000;
   draw::RandomSource random;
-  FixedTickClock clock;
-  RecordingLabel label;
+  FixedTickClock clock(0);
+  FakeLabel label("0000");
   std::int32_t pending = 0;
   int above = 0;
   for (int i = 0; i < draws; ++i) {
-    clock.ticks = 20u * static_cast<std::uint32_t>(i);
+    clock.ms = 20u * static_cast<std::uint32_t>(i);
     draw::drawTick(random, clock, pending, std::numeric_limits<std::int32_t>::max(), label);
     QVERIFY(pending >= 1);
     if (pending > (1 << 30))
@@ -352,37 +344,37 @@ void TestRandom::largestCountReachesTheTopHalf() {
 
 void TestRandom::tickShowsThePreviousDraw() {
   draw::RandomSource random;
-  FixedTickClock clock;
-  RecordingLabel label;
+  FixedTickClock clock(0);
+  FakeLabel label("0000");
   std::int32_t pending = 0;
   std::vector<std::string> drawn{"0"};
   for (std::uint32_t i = 0; i < 50; ++i) {
-    clock.ticks = 5000 + 20 * i;
+    clock.ms = 5000 + 20 * i;
     draw::drawTick(random, clock, pending, 1000, label);
     QVERIFY(pending >= 1 && pending <= 1000);
     drawn.push_back(std::to_string(pending));
   }
   drawn.pop_back();
-  QCOMPARE(label.shown, drawn);
+  QCOMPARE(label.history, drawn);
 }
 
 void TestRandom::countChangeBoundsTheNextDraw() {
   draw::RandomSource random;
-  FixedTickClock clock;
-  RecordingLabel label;
+  FixedTickClock clock(0);
+  FakeLabel label("0000");
   std::int32_t pending = 0;
-  clock.ticks = 1000;
+  clock.ms = 1000;
   draw::drawTick(random, clock, pending, 10, label);
   QCOMPARE(pending, 5);
 
   // Person count 1 from here on: no generator step, and 1 shown from the tick after next.
-  clock.ticks = 1020;
+  clock.ms = 1020;
   draw::drawTick(random, clock, pending, 1, label);
   QCOMPARE(pending, 1);
   QCOMPARE(random.state, 1352u);
   draw::drawTick(random, clock, pending, 1, label);
   draw::drawTick(random, clock, pending, 1, label);
-  QCOMPARE(label.shown, (std::vector<std::string>{"0", "5", "1", "1"}));
+  QCOMPARE(label.history, (std::vector<std::string>{"0", "5", "1", "1"}));
 }
 
 void TestRandom::integerToText_data() {

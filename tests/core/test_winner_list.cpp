@@ -9,13 +9,17 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using draw::gbk;
 using fixtures::FailingFiles;
+using fixtures::announcementFor;
 using fixtures::FakeLabel;
+using fixtures::press;
 using fixtures::kList;
 using fixtures::kRoster;
 using fixtures::RunDirectory;
@@ -25,15 +29,6 @@ namespace {
 using Bytes = std::optional<std::string>;
 
 const std::string kZhangSan = "\xD5\xC5\xC8\xFD"; // 张三 in GBK
-
-// One press of "暂停" with `number` on show.
-void press(draw::FileLayer &files, const RunDirectory &dir, const std::string &number, FakeLabel &announcement,
-           std::optional<std::string> &winnerListText) {
-  const FakeLabel numberOnShow(number);
-  draw::announceAndRecord(files, dir.path(), numberOnShow, announcement, winnerListText);
-}
-
-std::string announcementFor(const std::string &utf8Name) { return gbk("恭喜" + utf8Name + "中奖了！"); }
 
 } // namespace
 
@@ -51,10 +46,11 @@ private slots:
   void recordContinuesExistingList();
   void rosterEditedBetweenPressesTakesEffect();
   void fileAndLabelOperationsRunInFixedOrder();
+  void recordedNameComesFromSecondRosterRead_data();
   void recordedNameComesFromSecondRosterRead();
   void unreadableListIsLeftUntouched_data();
   void unreadableListIsLeftUntouched();
-  void readOnlyRunDirectoryLosesNothing();
+  void failedWritesAndRemovalsLoseNothing();
   void deletionRemovesList();
   void deletionOfMissingOrUndeletableListChangesNothing();
 
@@ -64,6 +60,8 @@ private slots:
   void fileLayerFailedWriteKeepsFormerFileAndLeavesNoTemporary();
   void fileLayerWriteIntoMissingDirectoryFails();
   void fileLayerReplacesTargetOfLink();
+  void fileLayerSweepsOnlyItsOwnLeftovers_data();
+  void fileLayerSweepsOnlyItsOwnLeftovers();
 };
 
 void TestWinnerList::firstRecordWritesNameAloneAndAnnounces() {
@@ -73,10 +71,10 @@ void TestWinnerList::firstRecordWritesNameAloneAndAnnounces() {
   FakeLabel announcement;
   std::optional<std::string> winnerListText = std::string("stale");
 
-  press(draw::systemFiles(), dir, "1", announcement, winnerListText);
+  press(draw::systemFiles(), dir.path(), "1", announcement, winnerListText);
 
   QCOMPARE(dir.read(kList), Bytes(kZhangSan));
-  QCOMPARE(announcement.labelText(), announcementFor("张三"));
+  QCOMPARE(announcement.labelText(), announcementFor(gbk("张三")));
   QCOMPARE(winnerListText, std::optional<std::string>()); // no list before: the text is absent
   QCOMPARE(dir.entries(), (std::set<std::string>{kList, kRoster}));
 }
@@ -89,23 +87,23 @@ void TestWinnerList::pressesBuildTheList_data() {
 
   const std::string names = fixtures::roster({"1=张三", "2=李四", "0=零号", "3="});
   QTest::newRow("second name after CR LF") << names << std::vector<std::string>{"1", "2"}
-                                           << Bytes(kZhangSan + "\r\n" + gbk("李四")) << announcementFor("李四");
+                                           << Bytes(kZhangSan + "\r\n" + gbk("李四")) << announcementFor(gbk("李四"));
   QTest::newRow("same number twice") << names << std::vector<std::string>{"1", "1"}
-                                     << Bytes(kZhangSan + "\r\n" + kZhangSan) << announcementFor("张三");
+                                     << Bytes(kZhangSan + "\r\n" + kZhangSan) << announcementFor(gbk("张三"));
   QTest::newRow("empty name first leaves 0 bytes")
       << names << std::vector<std::string>{"3"} << Bytes("") << announcementFor("");
   QTest::newRow("name after empty first stands alone")
-      << names << std::vector<std::string>{"3", "1"} << Bytes(kZhangSan) << announcementFor("张三");
+      << names << std::vector<std::string>{"3", "1"} << Bytes(kZhangSan) << announcementFor(gbk("张三"));
   QTest::newRow("empty name later adds bare CR LF")
       << names << std::vector<std::string>{"1", "9"} << Bytes(kZhangSan + "\r\n") << announcementFor("");
   QTest::newRow("name after empty later leaves empty line")
       << names << std::vector<std::string>{"1", "3", "2"} << Bytes(kZhangSan + "\r\n\r\n" + gbk("李四"))
-      << announcementFor("李四");
+      << announcementFor(gbk("李四"));
   QTest::newRow("key 0000 is not 0") << names << std::vector<std::string>{"0000"} << Bytes("") << announcementFor("");
   QTest::newRow("key 0000 with its own entry")
       << fixtures::roster({"0=零号", "0000=初始"}) << std::vector<std::string>{"0000"} << Bytes(gbk("初始"))
-      << announcementFor("初始");
-  QTest::newRow("key 0") << names << std::vector<std::string>{"0"} << Bytes(gbk("零号")) << announcementFor("零号");
+      << announcementFor(gbk("初始"));
+  QTest::newRow("key 0") << names << std::vector<std::string>{"0"} << Bytes(gbk("零号")) << announcementFor(gbk("零号"));
   QTest::newRow("no roster file: two empty names")
       << std::string() << std::vector<std::string>{"1", "2"} << Bytes("") << announcementFor("");
   QTest::newRow("blank number reads nothing")
@@ -136,7 +134,7 @@ void TestWinnerList::pressesBuildTheList() {
   Bytes before;
   for (const std::string &number : numbers) {
     before = dir.read(kList);
-    press(draw::systemFiles(), dir, number, announcement, winnerListText);
+    press(draw::systemFiles(), dir.path(), number, announcement, winnerListText);
   }
 
   QCOMPARE(dir.read(kList), list);
@@ -174,7 +172,7 @@ void TestWinnerList::recordContinuesExistingList() {
   FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(draw::systemFiles(), dir, "1", announcement, text);
+  press(draw::systemFiles(), dir.path(), "1", announcement, text);
 
   QCOMPARE(dir.read(kList), Bytes(list));
   QCOMPARE(text, winnerListText);
@@ -187,12 +185,12 @@ void TestWinnerList::rosterEditedBetweenPressesTakesEffect() {
   FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(draw::systemFiles(), dir, "1", announcement, text);
+  press(draw::systemFiles(), dir.path(), "1", announcement, text);
   dir.write(kRoster, fixtures::roster({"1=王五"}));
-  press(draw::systemFiles(), dir, "1", announcement, text);
+  press(draw::systemFiles(), dir.path(), "1", announcement, text);
 
   QCOMPARE(dir.read(kList), Bytes(kZhangSan + "\r\n" + gbk("王五")));
-  QCOMPARE(announcement.labelText(), announcementFor("王五"));
+  QCOMPARE(announcement.labelText(), announcementFor(gbk("王五")));
 }
 
 void TestWinnerList::fileAndLabelOperationsRunInFixedOrder() {
@@ -204,19 +202,30 @@ void TestWinnerList::fileAndLabelOperationsRunInFixedOrder() {
   FakeLabel announcement(std::string(), &log);
   std::optional<std::string> text;
 
-  press(files, dir, "1", announcement, text);
+  press(files, dir.path(), "1", announcement, text);
 
-  const std::vector<std::string> expected{"read " + kRoster, "set " + announcementFor("张三"), "read " + kList,
+  const std::vector<std::string> expected{"read " + kRoster, "set " + announcementFor(gbk("张三")), "read " + kList,
                                           "read " + kRoster, "replace " + kList};
   QCOMPARE(log, expected);
 }
 
 // A roster edited in the instant between the two reads: the announcement shows the first
-// read's name, the list gets the second's.
+// read's name, the list gets the second's, whether it starts the list or is appended to it.
+void TestWinnerList::recordedNameComesFromSecondRosterRead_data() {
+  QTest::addColumn<Bytes>("formerList");
+  QTest::addColumn<std::string>("expected");
+  QTest::newRow("first record") << Bytes() << gbk("李四");
+  QTest::newRow("appended record") << Bytes(gbk("甲")) << gbk("甲\r\n李四");
+}
+
 void TestWinnerList::recordedNameComesFromSecondRosterRead() {
+  QFETCH(Bytes, formerList);
+  QFETCH(std::string, expected);
   RunDirectory dir;
   QVERIFY(dir.isValid());
   dir.write(kRoster, fixtures::roster({"1=张三"}));
+  if (formerList)
+    dir.write(kList, *formerList);
 
   class EditingFiles final : public draw::FileLayer {
   public:
@@ -227,7 +236,6 @@ void TestWinnerList::recordedNameComesFromSecondRosterRead() {
         m_dir.write(kRoster, fixtures::roster({"1=李四"}));
       return bytes;
     }
-    bool missing(const std::string &path) override { return draw::systemFiles().missing(path); }
     bool replaceWhole(const std::string &path, const std::string &bytes) override {
       return draw::systemFiles().replaceWhole(path, bytes);
     }
@@ -239,10 +247,10 @@ void TestWinnerList::recordedNameComesFromSecondRosterRead() {
   FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(files, dir, "1", announcement, text);
+  press(files, dir.path(), "1", announcement, text);
 
-  QCOMPARE(announcement.labelText(), announcementFor("张三"));
-  QCOMPARE(dir.read(kList), Bytes(gbk("李四")));
+  QCOMPARE(announcement.labelText(), announcementFor(gbk("张三")));
+  QCOMPARE(dir.read(kList), Bytes(expected));
 }
 
 void TestWinnerList::unreadableListIsLeftUntouched_data() {
@@ -270,9 +278,9 @@ void TestWinnerList::unreadableListIsLeftUntouched() {
   FakeLabel announcement;
   std::optional<std::string> text = std::string("stale");
 
-  press(files, dir, "1", announcement, text);
+  press(files, dir.path(), "1", announcement, text);
 
-  QCOMPARE(announcement.labelText(), announcementFor("张三"));
+  QCOMPARE(announcement.labelText(), announcementFor(gbk("张三")));
   QCOMPARE(std::count(log.begin(), log.end(), "replace " + kList), 0);
   QCOMPARE(text, std::optional<std::string>());
   QCOMPARE(dir.entries(), (std::set<std::string>{kList, kRoster}));
@@ -285,7 +293,9 @@ void TestWinnerList::unreadableListIsLeftUntouched() {
   }
 }
 
-void TestWinnerList::readOnlyRunDirectoryLosesNothing() {
+// Writes and deletions that fail (the list held by another program, a disk gone read-only)
+// change nothing and are not reported: the announcement stays, the list stays as it was.
+void TestWinnerList::failedWritesAndRemovalsLoseNothing() {
   RunDirectory dir;
   QVERIFY(dir.isValid());
   dir.write(kRoster, fixtures::roster({"1=张三"}));
@@ -295,12 +305,12 @@ void TestWinnerList::readOnlyRunDirectoryLosesNothing() {
   FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(files, dir, "1", announcement, text); // first record: nothing can be created
+  press(files, dir.path(), "1", announcement, text); // first record: nothing can be created
   QCOMPARE(dir.read(kList), Bytes());
-  QCOMPARE(announcement.labelText(), announcementFor("张三"));
+  QCOMPARE(announcement.labelText(), announcementFor(gbk("张三")));
 
   dir.write(kList, gbk("甲"));
-  press(files, dir, "1", announcement, text);
+  press(files, dir.path(), "1", announcement, text);
   draw::deleteWinnerList(files, dir.path());
 
   QCOMPARE(dir.read(kList), Bytes(gbk("甲")));
@@ -314,7 +324,7 @@ void TestWinnerList::deletionRemovesList() {
   dir.write(kRoster, fixtures::roster({"1=张三"}));
   FakeLabel announcement;
   std::optional<std::string> text;
-  press(draw::systemFiles(), dir, "1", announcement, text);
+  press(draw::systemFiles(), dir.path(), "1", announcement, text);
   QVERIFY(dir.read(kList));
 
   draw::deleteWinnerList(draw::systemFiles(), dir.path());
@@ -349,9 +359,6 @@ void TestWinnerList::fileLayerReadsWhatIsThere() {
   QCOMPARE(files.readWhole(dir.file("f") + "/under-a-file"), Bytes(""));
   QCOMPARE(files.readWhole(dir.file("d")), Bytes());
   QCOMPARE(files.readWhole(dir.file("p")), Bytes()); // a FIFO nobody writes must not hang the draw
-  QVERIFY(files.missing(dir.file("missing")));
-  QVERIFY(!files.missing(dir.file("d")));
-  QVERIFY(!files.missing(dir.file("f")));
 }
 
 void TestWinnerList::fileLayerKeepsPermissions() {
@@ -423,6 +430,46 @@ void TestWinnerList::fileLayerReplacesTargetOfLink() {
   QVERIFY(QFileInfo(QString::fromStdString(dir.file(kList))).isSymLink());
   QCOMPARE(dir.read("real.txt"), Bytes("new"));
   QCOMPARE(dir.entries(), (std::set<std::string>{kList, "real.txt"}));
+}
+
+// Copies of the list left by a killed program go at the next record and at deletion. Only
+// names of the copies' own pattern go, and never a copy whose writer (another running
+// program) still holds it.
+void TestWinnerList::fileLayerSweepsOnlyItsOwnLeftovers_data() {
+  QTest::addColumn<bool>("deleting");
+  QTest::newRow("at a record") << false;
+  QTest::newRow("at deletion") << true;
+}
+
+void TestWinnerList::fileLayerSweepsOnlyItsOwnLeftovers() {
+  QFETCH(bool, deleting);
+  RunDirectory dir;
+  QVERIFY(dir.isValid());
+  dir.write(kList, gbk("甲"));
+  const std::string leftovers[] = {"." + kList + ".0123456789abcdef.tmp", "." + kList + ".4711.tmp"};
+  const std::string others[] = {"." + kList + ".0123456789ABCDEF.tmp", "." + kList + ".12345678901234567.tmp",
+                                "." + kList + "..tmp",  "." + kList + ".tmp", kList + ".0123456789abcdef.tmp",
+                                ".other.txt.0123456789abcdef.tmp", "notes.txt"};
+  for (const std::string &name : leftovers)
+    dir.write(name, gbk("旧"));
+  for (const std::string &name : others)
+    dir.write(name, "kept");
+  const std::string inUse = "." + kList + ".fedcba9876543210.tmp";
+  dir.write(inUse, "being written");
+  const int held = ::open(dir.file(inUse).c_str(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+
+  if (deleting)
+    draw::deleteWinnerList(draw::systemFiles(), dir.path());
+  else
+    QVERIFY(draw::systemFiles().replaceWhole(dir.file(kList), gbk("甲\r\n乙")));
+  ::close(held);
+
+  std::set<std::string> expected(std::begin(others), std::end(others));
+  expected.insert(inUse);
+  if (!deleting)
+    expected.insert(kList);
+  QCOMPARE(dir.entries(), expected);
 }
 
 QTEST_APPLESS_MAIN(TestWinnerList)

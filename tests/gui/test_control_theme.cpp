@@ -1,7 +1,9 @@
 // The control theme on grabbed widgets: exact colours of push buttons, edit boxes and group
 // boxes in every state, the controls it leaves alone, and taking it off again.
 
+#include "support/gui_test_main.h"
 #include "ui/control_theme.h"
+#include "ui/transparent_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleFactory>
@@ -434,6 +437,7 @@ void TestControlTheme::otherKindsTakeSchemeBorders_data() {
   QTest::newRow("combo box") << "combo";
   QTest::newRow("spin box") << "spin";
   QTest::newRow("check box") << "check";
+  QTest::newRow("radio button") << "radio";
 }
 
 void TestControlTheme::otherKindsTakeSchemeBorders() {
@@ -446,19 +450,33 @@ void TestControlTheme::otherKindsTakeSchemeBorders() {
     control = combo;
   } else if (kind == "spin") {
     control = window.add(new QSpinBox, QRect(10, 10, 100, 24));
-  } else {
+  } else if (kind == "check") {
     control = window.add(new QCheckBox(QStringLiteral("Check")), QRect(10, 10, 100, 24));
+  } else {
+    control = window.add(new QRadioButton(QStringLiteral("Radio")), QRect(10, 10, 100, 24));
   }
   QVERIFY(ui::applyControlTheme(2));
   QVERIFY(window.show());
   const QImage image = grabOf(control);
 
-  if (kind == "check") {
+  if (kind == "check" || kind == "radio") {
     QStyleOptionButton option;
     option.initFrom(control);
-    const QRect indicator = control->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, control);
-    QCOMPARE(at(image, indicator.left(), indicator.center().y()), hex(55, 98, 6));
-    QCOMPARE(at(image, indicator.center().x(), indicator.top()), hex(55, 98, 6));
+    const QRect indicator = control->style()->subElementRect(
+        kind == "check" ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, control);
+    if (kind == "check") {
+      QCOMPARE(at(image, indicator.left(), indicator.center().y()), hex(55, 98, 6));
+      QCOMPARE(at(image, indicator.center().x(), indicator.top()), hex(55, 98, 6));
+    } else {
+      // A round ring, smoothed: its darkest pixels on the left and top edges lean to the border colour.
+      auto nearBorder = [](QRgb p) { return std::abs(qRed(p) - 55) + std::abs(qGreen(p) - 98) + std::abs(qBlue(p) - 6) < 60; };
+      int left = 0, top = 0;
+      for (int d = 0; d < 3; ++d) {
+        left += nearBorder(image.pixel(indicator.left() + d, indicator.center().y()));
+        top += nearBorder(image.pixel(indicator.center().x(), indicator.top() + d));
+      }
+      QVERIFY(left > 0 && top > 0);
+    }
   } else {
     QCOMPARE(at(image, 0, 12), hex(164, 185, 127));
     QCOMPARE(at(image, 50, 0), hex(164, 185, 127));
@@ -472,20 +490,8 @@ void TestControlTheme::unthemedControlsKeepTheirLook_data() {
   QTest::newRow("button without text or settings") << "bare";
   QTest::newRow("label") << "label";
   QTest::newRow("edit box without a border") << "frameless";
-  QTest::newRow("self-painting label") << "painted";
+  QTest::newRow("the program's transparent label") << "transparent";
 }
-
-namespace {
-// A label that paints its own text, like the program's transparent labels.
-class PaintedLabel : public QWidget {
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setPen(Qt::red);
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("0000"));
-  }
-};
-} // namespace
 
 void TestControlTheme::unthemedControlsKeepTheirLook() {
   QFETCH(QString, kind);
@@ -506,7 +512,9 @@ void TestControlTheme::unthemedControlsKeepTheirLook() {
     edit->setFrame(false);
     control = edit;
   } else {
-    control = window.add(new PaintedLabel, QRect(10, 10, kW, 24));
+    auto *label = window.add(new ui::TransparentLabel, QRect(10, 10, kW, 24));
+    label->setLabelText("0000");
+    control = label;
   }
   QVERIFY(window.show());
   const QImage before = grabOf(control);
@@ -601,5 +609,5 @@ void TestControlTheme::removalRestoresOtherPlatformStyle() {
   QCOMPARE(grabOf(button), before);
 }
 
-QTEST_MAIN(TestControlTheme)
+VOSTREL_GUI_TEST_MAIN(TestControlTheme)
 #include "test_control_theme.moc"

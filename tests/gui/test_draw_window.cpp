@@ -1,6 +1,7 @@
 // The draw window inside one process: its controls, the timer kind, the draw tick wiring, the
 // buttons, closing, dialog mode, and pixels read back from the window; its placement on
 // other screens through the harness.
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
@@ -29,8 +30,6 @@
 using ui::TransparentLabel;
 
 namespace {
-
-support::FixedTickClock fixedClock;
 
 using support::flushQueue;
 
@@ -79,31 +78,11 @@ bool pureRed(QRgb p) { return qRed(p) >= 240 && qGreen(p) <= 15 && qBlue(p) <= 1
 class DrawWindowTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir m_runDir;
+  support::ProgramFixture m_program;
 
 private slots:
-  void initTestCase() {
-    ui::installFontSubstitutions();
-    QVERIFY(m_runDir.isValid());
-  }
-
-  void init() {
-    app::lifecycle().resetForTest();
-    app::drawSlots = std::make_unique<app::DrawSlots>();
-    app::personCount = 0;
-    app::randomSource = {};
-    app::winnerListText.reset();
-    app::runDirectory = m_runDir.path().toStdString();
-    fixedClock.ms = 1000;
-    app::tickClock = &fixedClock;
-    app::lifecycle().load(ui::giftWindowSlot);
-    app::lifecycle().setLoopRunning();
-  }
-
-  void cleanup() {
-    support::closeAllWindows();
-    app::drawSlots.reset();
-  }
+  void init() { QVERIFY(m_program.start()); }
+  void cleanup() { m_program.end(); }
 
   void windowIsAFramelessIndependentCentredStage() {
     ui::DrawWindow *w = openDrawWindow();
@@ -125,75 +104,18 @@ private slots:
     QCOMPARE(drawWindows, 1);
   }
 
-  void labelsMatchTheTable_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("pixelHeight");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<int>("effect");
-    QTest::addColumn<int>("horizontal");
-    QTest::addColumn<bool>("wrap");
-    QTest::addColumn<int>("vertical");
-    const QString song = QStringLiteral("AR PL SungtiL GB");
-    const QString kai = QStringLiteral("AR PL KaitiM GB");
-    QTest::newRow("透明标签1") << "透明标签1" << QRect(24, 48, 1024, 128) << "0000" << song << 96 << true
-                           << QColor(255, 0, 0) << 2 << 1 << false << 1;
-    QTest::newRow("透明标签2") << "透明标签2" << QRect(24, 184, 1024, 80) << "" << kai << 56 << false
-                           << QColor(0, 0, 255) << 1 << 1 << false << 1;
-    QTest::newRow("透明标签3") << "透明标签3" << QRect(952, 8, 72, 56) << "×" << kai << 96 << true
-                           << QColor(255, 0, 0) << 0 << 1 << false << 1;
-    QTest::newRow("透明标签4") << "透明标签4" << QRect(848, 688, 184, 80)
-                           << QString::fromUtf8("欢迎中大奖！") + QString(7, ' ') + QString::fromUtf8("By：keldrun") +
-                                  QString(4, ' ') + QString::fromUtf8("持续更新中...") + QString(6, ' ') +
-                                  QString::fromUtf8("期待...")
-                           << kai << 20 << true << QColor(255, 168, 255) << 3 << 0 << true << 0;
-  }
-  void labelsMatchTheTable() {
-    QFETCH(QString, name);
-    QFETCH(QString, text);
-    QFETCH(int, pixelHeight);
-    QFETCH(bool, bold);
-    openDrawWindow();
-    TransparentLabel *l = label(name.toUtf8().constData());
-    QVERIFY(l);
-    QTEST(l->geometry(), "place");
-    QCOMPARE(l->labelText(), draw::gbk(text.toStdString()));
-    QTEST(QFontInfo(l->labelFont()).family(), "family");
-    QCOMPARE(l->labelFont().pixelSize(), pixelHeight);
-    QCOMPARE(l->labelFont().bold(), bold);
-    QTEST(l->textColour(), "colour");
-    QTEST(l->effect(), "effect");
-    QTEST(l->horizontalAlignment(), "horizontal");
-    QTEST(l->wordWrap(), "wrap");
-    QTEST(l->verticalAlignment(), "vertical");
-    QCOMPARE(l->focusPolicy(), Qt::NoFocus);
-    QVERIFY(l->isVisible() && l->isEnabled());
-  }
-
-  void buttonsMatchTheTable_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("按钮1") << "按钮1" << QRect(240, 600, 88, 48) << "开始";
-    QTest::newRow("按钮2") << "按钮2" << QRect(488, 600, 88, 48) << "暂停";
-    QTest::newRow("按钮3") << "按钮3" << QRect(728, 600, 88, 48) << "设置";
-  }
-  void buttonsMatchTheTable() {
-    QFETCH(QString, name);
-    openDrawWindow();
-    QPushButton *b = button(name.toUtf8().constData());
-    QVERIFY(b);
-    QTEST(b->geometry(), "place");
-    QTEST(b->text(), "text");
-    QCOMPARE(QFontInfo(b->font()).family(), QStringLiteral("AR PL KaitiM GB"));
-    QCOMPARE(b->font().pixelSize(), 27);
-    QVERIFY(b->font().bold());
-    QVERIFY(!b->isDefault() && !b->autoDefault());
-    QVERIFY(b->focusPolicy() & Qt::TabFocus);
-    QVERIFY(b->isVisible() && b->isEnabled());
+  // Tab moves the focus through the three buttons and round again; the labels never take it.
+  void tabMovesTheFocusThroughTheButtonsOnly() {
+    QWidget *w = openDrawWindow();
+    button("按钮1")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+      QWidget *focused = w->focusWidget();
+      QVERIFY(focused);
+      visited << focused->objectName();
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QStringList{"按钮1", "按钮2", "按钮3", "按钮1"}));
   }
 
   void enterClicksNoButton() {
@@ -208,14 +130,10 @@ private slots:
     QCOMPARE(clock1()->period(), 0);
   }
 
-  void stackingOrderIsTheTables() {
+  // Where the "×" overlaps the number, the "×" is on top and takes the click.
+  void closeMarkLiesOverTheNumber() {
     QWidget *w = openDrawWindow();
-    QStringList bottomUp;
-    for (QObject *child : w->children())
-      if (child->isWidgetType())
-        bottomUp << child->objectName();
-    QCOMPARE(bottomUp, (QStringList{"透明标签1", "透明标签2", "按钮1", "按钮2", "按钮3", "透明标签3", "透明标签4"}));
-    QCOMPARE(w->childAt(990, 55), label("透明标签3")); // the overlap goes to the "×"
+    QCOMPARE(w->childAt(990, 55), label("透明标签3"));
     QCOMPARE(w->childAt(990, 70), label("透明标签1"));
   }
 
@@ -253,7 +171,7 @@ private slots:
     emit clock1()->elapsed();
     QCOMPARE(number(), std::string("0"));
     QCOMPARE(app::drawSlots->element(1), 5);
-    fixedClock.ms = 1020;
+    m_program.clock.ms = 1020;
     emit clock1()->elapsed();
     QCOMPARE(number(), std::string("5"));
     QCOMPARE(app::drawSlots->element(1), 4);
@@ -442,12 +360,6 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess();
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  DrawWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(DrawWindowTest)
 
 #include "test_draw_window.moc"

@@ -1,6 +1,7 @@
 // The draw window's records on hostile ground, pressed as the host presses them: a name that
 // is not valid GBK, a run directory that goes away and comes back, a disk that is full.
 
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -29,12 +31,6 @@
 using draw::gbk;
 
 namespace {
-
-class FixedClock : public draw::TickClock {
-public:
-  std::uint32_t milliseconds() const override { return 1000; }
-};
-FixedClock fixedClock;
 
 using support::flushQueue;
 
@@ -61,6 +57,7 @@ std::string announcementFor(const std::string &gbkName) { return gbk("恭喜") +
 class FaultsGuiTest : public QObject {
   Q_OBJECT
 
+  support::ProgramFixture m_program;
   QTemporaryDir m_parent;
   QString m_run;
 
@@ -71,29 +68,19 @@ class FaultsGuiTest : public QObject {
 
 private slots:
   void initTestCase() {
-    ui::installFontSubstitutions();
     QVERIFY(m_parent.isValid());
     m_run = m_parent.path() + QStringLiteral("/run");
   }
 
   void init() {
     QVERIFY(QDir().mkpath(m_run));
-    app::lifecycle().resetForTest();
-    app::drawSlots = std::make_unique<app::DrawSlots>();
-    app::personCount = 0;
-    app::randomSource = {};
-    app::winnerListText.reset();
-    app::runDirectory = m_run.toStdString();
-    app::tickClock = &fixedClock;
-    app::lifecycle().load(ui::giftWindowSlot);
-    app::lifecycle().setLoopRunning();
+    QVERIFY(m_program.start(m_run.toStdString()));
     app::lifecycle().load(ui::drawWindowSlot);
     QVERIFY(ui::drawWindowSlot.window());
   }
 
   void cleanup() {
-    support::closeAllWindows();
-    app::drawSlots.reset();
+    m_program.end();
     ::umount2(m_run.toLocal8Bit().constData(), MNT_DETACH);
     QDir(m_run).removeRecursively();
   }
@@ -137,15 +124,18 @@ private slots:
     QCOMPARE(readFile(list()), std::optional<std::string>(gbk("乙")));
   }
 
-  // The run directory is a full 64 KiB disk: every press fails to record and the list keeps
-  // all its names; with room again the next press appends.
+  // The run directory is a full 64 KiB disk and the list fills its last page exactly: every
+  // press fails to record and the list keeps all its names; with room again the next press
+  // appends.
   void fullDiskKeepsTheList() {
     if (::mount("tmpfs", m_run.toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0)
       QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here (%1)").arg(qt_error_string(errno))));
     writeFile(roster(), gbk("[名单]\r\n0000=丙\r\n"));
+    const std::size_t size = 4 * std::size_t(::sysconf(_SC_PAGESIZE));
     std::string former = gbk("甲");
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; former.size() + 40 < size; ++i)
       former += "\r\n" + gbk("乙") + std::to_string(i);
+    former += "\r\n" + std::string(size - former.size() - 2, 'x');
     writeFile(list(), former);
     {
       std::ofstream filler((m_run + "/filler").toStdString(), std::ios::binary);
@@ -165,12 +155,6 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess();
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  FaultsGuiTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(FaultsGuiTest)
 
 #include "test_faults_gui.moc"

@@ -1,5 +1,6 @@
 // Control fonts: each stored face finds its Debian font, and bold really draws heavier, at
 // 96 px too (Qt gives up synthesising bold above 64 px unless the process is prepared).
+#include "support/gui_test_main.h"
 #include "app/startup.h"
 #include "ui/fonts.h"
 
@@ -31,7 +32,6 @@ class FontsTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { ui::installFontSubstitutions(); }
 
   void controlFontsUseTheDebianFaceAndDrawBoldHeavier_data() {
     QTest::addColumn<QString>("face");
@@ -61,11 +61,6 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess(); // before the application object: the bold limit is read once
-  QApplication application(argc, argv);
-  FontsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(FontsTest)
 
 #include "test_fonts.moc"

@@ -1,5 +1,6 @@
 // The gift window inside one process: the ways that open the draw window, the program menu
 // and its two placements, dragging, and the tray icon's tip.
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
@@ -38,10 +39,11 @@ using support::flushQueue;
 class GiftWindowTest : public QObject {
   Q_OBJECT
 
+  support::ProgramFixture m_program;
+
 private slots:
-  void initTestCase() { ui::installFontSubstitutions(); }
-  void init() { QVERIFY(support::startWithGiftWindow()); }
-  void cleanup() { support::closeAllWindows(); }
+  void init() { QVERIFY(m_program.start()); }
+  void cleanup() { m_program.end(); }
 
   void createdEventPlacesTheBoxBeforeItIsShown() {
     QCOMPARE(gift()->geometry(), QRect(1820, 50, 50, 50));
@@ -62,7 +64,7 @@ private slots:
       if (way == 0)
         QTest::mouseDClick(gift(), Qt::LeftButton, Qt::NoModifier, QPoint(25, 25));
       else if (way == 1)
-        gift()->onTrayEvent(2);
+        gift()->onTrayEvent(ui::TrayLeftDoubleClick);
       else {
         bool seen = false;
         inspectPopup(
@@ -87,7 +89,7 @@ private slots:
   }
 
   void singleTrayClickAndOtherTypesDoNothing() {
-    for (int type : {1, 0, 4, -1})
+    for (int type : {int(ui::TrayLeftRelease), 0, 4, -1})
       gift()->onTrayEvent(type);
     QCoreApplication::sendPostedEvents();
     QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
@@ -121,7 +123,7 @@ private slots:
     QRect where;
     bool seen = false;
     inspectPopup([&](QMenu *menu) { where = menu->geometry(); }, &seen);
-    gift()->onTrayEvent(3);
+    gift()->onTrayEvent(ui::TrayRightRelease);
     QVERIFY(seen);
     // Its top-right corner is 5 px left of and 5 px above the pointer.
     QCOMPARE(where.x() + where.width(), pointer.x() - 5);
@@ -155,7 +157,8 @@ private slots:
     QTest::newRow("70 ASCII") << QByteArray(70, 'a') << QByteArray(62, 'a');
     // 61 ASCII bytes and then a two-byte character that would straddle the cut.
     QTest::newRow("character across the cut") << QByteArray(61, 'a') + "\xD5\xC5" << QByteArray(61, 'a');
-    QTest::newRow("character ending at the cut") << QByteArray(60, 'a') + "\xD5\xC5\xC8\xFD" << QByteArray(60, 'a') + "\xD5\xC5";
+    QTest::newRow("character ending at the cut")
+        << QByteArray(60, 'a') + "\xD5\xC5\xC8\xFD" << QByteArray(60, 'a') + "\xD5\xC5";
     QTest::newRow("absent") << QByteArray() << QByteArray();
   }
   void tipIsCutTo62BytesWithoutHalfACharacter() {
@@ -171,11 +174,6 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess();
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  GiftWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(GiftWindowTest)
+
 #include "test_gift_window.moc"

@@ -1,5 +1,6 @@
 // The pictures: which image of an icon file the tray gets and how its bitmap is read, the
 // compiled-in gift box, stage and tray icon, and JPEG decoding that refuses damaged data.
+#include "support/gui_test_main.h"
 #include "ui/icon_image.h"
 #include "ui/jpeg_image.h"
 #include "ui/program_icon.h"
@@ -518,5 +519,5 @@ void TestImages::damagedJpegGivesNullImageSilently() {
   QCOMPARE(printed, QByteArray());
 }
 
-QTEST_MAIN(TestImages)
+VOSTREL_GUI_TEST_MAIN(TestImages)
 #include "test_images.moc"

@@ -1,5 +1,6 @@
 // The window lifecycle inside one process: queued destruction, the end rule, load on a
 // marked window, and dialog mode with its nested loop.
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "app/lifecycle.h"
 
@@ -40,18 +41,30 @@ app::WindowSlot waiting("waiting", false, [](QWidget *owner) { return new Waitin
 
 using support::flushQueue;
 
+// Runs `check` from inside the nested loop of dialog mode and then `leave`, which ends that
+// loop, even when a check failed: a failing check returns from its lambda at once, and a loop
+// left running would only end with the test runner's watchdog minutes later.
+template <class Check, class Leave> void insideTheDialog(QObject *context, int delayMs, Check check, Leave leave) {
+  QTimer::singleShot(delayMs, context, [check, leave] {
+    check();
+    leave();
+  });
+}
+
 } // namespace
 
 class LifecycleTest : public QObject {
   Q_OBJECT
 
+  support::ProgramFixture m_program;
+
 private slots:
-  void init() { app::lifecycle().resetForTest(); }
+  void init() { m_program.reset(); }
   void cleanup() {
     for (app::WindowSlot *s : {&freeA, &freeB, &owned, &dialog, &waiting})
       if (app::lifecycle().isLoaded(*s))
         app::lifecycle().closeRequest(*s);
-    flushQueue();
+    m_program.end();
   }
 
   void destructionIsQueuedAndCarriedOutInRequestOrderWithTheEndRuleAfterEach() {
@@ -133,16 +146,18 @@ private slots:
     app::lifecycle().load(owned);
     freeB.window()->setEnabled(false); // remembered as it was, not forced back on
     bool checked = false;
-    QTimer::singleShot(0, this, [&] {
-      QCOMPARE(app::lifecycle().nestedDialogLoops(), 1);
-      QVERIFY(!freeA.window()->isEnabled());
-      QVERIFY(!freeB.window()->isEnabled());
-      QVERIFY(owned.window()->isEnabled());
-      QVERIFY(dialog.window()->isEnabled());
-      QCOMPARE(dialog.window()->parentWidget(), app::lifecycle().invisibleOwner());
-      checked = true;
-      app::lifecycle().destroy(dialog);
-    });
+    insideTheDialog(
+        this, 0,
+        [&] {
+          QCOMPARE(app::lifecycle().nestedDialogLoops(), 1);
+          QVERIFY(!freeA.window()->isEnabled());
+          QVERIFY(!freeB.window()->isEnabled());
+          QVERIFY(owned.window()->isEnabled());
+          QVERIFY(dialog.window()->isEnabled());
+          QCOMPARE(dialog.window()->parentWidget(), app::lifecycle().invisibleOwner());
+          checked = true;
+        },
+        [] { app::lifecycle().destroy(dialog); });
     QVERIFY(app::lifecycle().load(dialog, true));
     // load returned only once the dialog was gone
     QVERIFY(checked);
@@ -172,12 +187,14 @@ private slots:
       app::lifecycle().destroy(waiting);
       app::lifecycle().destroy(owned);
     });
-    QTimer::singleShot(20, this, [&] {
-      QVERIFY(!app::lifecycle().isLoaded(waiting));
-      QVERIFY(waitingWindow); // parked, not deleted, while the loop runs
-      QCOMPARE(app::lifecycle().quitRequests(), 0); // the dialog is still there
-      app::lifecycle().closeRequest(dialog);
-    });
+    insideTheDialog(
+        this, 20,
+        [&] {
+          QVERIFY(!app::lifecycle().isLoaded(waiting));
+          QVERIFY(waitingWindow); // parked, not deleted, while the loop runs
+          QCOMPARE(app::lifecycle().quitRequests(), 0); // the dialog is still there
+        },
+        [] { app::lifecycle().closeRequest(dialog); });
     auto *button = static_cast<WaitingWindow *>(waiting.window())->button;
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!app::lifecycle().anyWindowLoaded());
@@ -187,5 +204,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(LifecycleTest)
+VOSTREL_GUI_TEST_MAIN(LifecycleTest)
 #include "test_lifecycle.moc"

@@ -1,10 +1,10 @@
 // The settings window: its controls and look, the person count that "确定" stores, and the
 // ways it closes, opened as the host opens it, by "设置" in the draw window (dialog mode).
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
 #include "draw/gbk.h"
-#include "draw/rolling_draw.h"
 #include "draw/winner_list.h"
 #include "support/scenarios.h"
 #include "ui/control_theme.h"
@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -46,15 +48,6 @@ bool settingsLoaded() { return app::lifecycle().isLoaded(ui::settingsWindowSlot)
 
 using support::flushQueue;
 
-
-class NoLabel final : public draw::TextLabel {
-public:
-  std::string labelText() const override { return m_text; }
-  void setLabelText(const std::string &gbk) override { m_text = gbk; }
-
-private:
-  std::string m_text;
-};
 
 // What the draw window's timer did: the pending number after each tick, and the number that
 // tick put on show.
@@ -103,8 +96,7 @@ int countInk(const QImage &image, const QRect &area, QRgb ink, QRgb paper) {
 class SettingsWindowTest : public QObject {
   Q_OBJECT
 
-  support::FixedTickClock m_clock; // moved by hand, so a tick's draw can be worked out in advance
-  draw::TickClock *m_realClock = nullptr;
+  support::ProgramFixture m_program; // its clock is moved by hand
 
   // Opens the draw window if needed and clicks its "设置"; `whileOpen` runs inside the settings
   // window's nested loop. Whatever `whileOpen` leaves open is closed afterwards, so a failed
@@ -152,24 +144,12 @@ class SettingsWindowTest : public QObject {
 
 private slots:
   void initTestCase() {
-    ui::installFontSubstitutions();
     // As the gift window does at start-up: every window is made in the theme.
     ui::applyControlTheme(2);
-    m_realClock = app::tickClock;
   }
 
-  void init() {
-    app::lifecycle().resetForTest();
-    app::drawSlots = std::make_unique<app::DrawSlots>();
-    app::personCount = 0;
-    app::randomSource = {};
-    app::tickClock = &m_clock;
-  }
-
-  void cleanup() {
-    support::closeAllWindows();
-    app::tickClock = m_realClock;
-  }
+  void init() { m_program.reset(); }
+  void cleanup() { m_program.end(); }
 
   // --- Layout -------------------------------------------------------------------------------
 
@@ -542,7 +522,9 @@ private slots:
       QVERIFY(!draw->isEnabled());
       const std::size_t before = log->pending.size();
       QTRY_VERIFY(log->pending.size() >= before + 3);
-      // Its Esc is not taken while disabled.
+      // Its Esc is not taken while disabled: neither the press nor the release.
+      for (int i = 0; i < 2; ++i)
+        QTest::ignoreMessage(QtWarningMsg, "Keyboard event not accepted by receiving widget");
       QTest::keyClick(draw, Qt::Key_Escape);
       flushQueue();
       QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot) && !ui::drawWindowSlot.hasDestructionMark());
@@ -555,31 +537,26 @@ private slots:
     QTRY_VERIFY(log->pending.size() > after);
   }
 
+  // A wide roll narrowed to one person: the very next tick after "确定" draws 1, and the tick
+  // after it shows that 1.
   void newCountBoundsTheVeryNextTick() {
-    app::personCount = 1; // every draw gives 1
+    app::personCount = 30000;
     app::lifecycle().load(ui::drawWindowSlot);
     std::shared_ptr<TickLog> log = startRolling();
     QVERIFY(log);
-    QTRY_VERIFY(!log->pending.empty());
-    QCOMPARE(log->pending.back(), 1);
-    std::int32_t expected = 0;
+    QTRY_VERIFY(std::any_of(log->pending.begin(), log->pending.end(), [](std::int32_t n) { return n != 1; }));
     std::size_t confirmedAt = 0;
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
-      typeInto(control<QLineEdit>(w, "编辑框2"), "30000");
+      typeInto(control<QLineEdit>(w, "编辑框2"), "1");
       QTest::mouseClick(control<QPushButton>(w, "按钮1"), Qt::LeftButton);
-      // No tick runs inside "确定"; the next one starts from this generator and clock.
+      // No tick runs inside "确定": every tick from here on is one after it.
       confirmedAt = log->pending.size();
-      draw::RandomSource random = app::randomSource;
-      std::int32_t pending = app::drawSlots->element(1);
-      NoLabel shown;
-      draw::drawTick(random, m_clock, pending, 30000, shown);
-      expected = pending;
       QTRY_VERIFY(log->pending.size() >= confirmedAt + 2);
     }));
     QVERIFY(log->pending.size() >= confirmedAt + 2);
-    QCOMPARE(log->pending[confirmedAt], expected);
-    QCOMPARE(log->shown[confirmedAt + 1], draw::integerToText(expected));
+    QCOMPARE(log->pending[confirmedAt], 1);
+    QCOMPARE(log->shown[confirmedAt + 1], std::string("1"));
   }
 
   // --- Whole program, as a child process ------------------------------------------------------
@@ -617,5 +594,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(SettingsWindowTest)
+VOSTREL_GUI_TEST_MAIN(SettingsWindowTest)
 #include "test_settings_window.moc"

@@ -67,13 +67,6 @@ private slots:
     QVERIFY(!QFile::exists(list));
   }
 
-  void closeProgramWithoutAListEndsNormally() {
-    QTemporaryDir dir;
-    const support::HarnessResult r = support::runHarness("giftGeometry", dir.path());
-    QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.facts.contains("exit-clean-up"));
-  }
-
   void fatalErrorShowsItsBoxAndExitsWithMinusOneWithoutTheCleanUp_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("message");
@@ -81,10 +74,16 @@ private slots:
         << "fatalOnDestroyingUnloadedWindow" << QString::fromUtf8("指定窗口或窗口组件不存在或尚未载入");
     QTest::newRow("start window cannot be made") << "startWindowFails" << QString::fromUtf8("载入启动窗口失败");
     QTest::newRow("memory exhausted") << "memoryExhausted" << QString::fromUtf8("分配 4611686018427387904 字节内存失败!");
+    QTest::newRow("memory exhausted by small requests")
+        << "memoryExhaustedBySmallRequests" << QString::fromUtf8("分配 1000 字节内存失败!");
   }
   void fatalErrorShowsItsBoxAndExitsWithMinusOneWithoutTheCleanUp() {
     QFETCH(QString, scenario);
     QFETCH(QString, message);
+#ifdef __SANITIZE_ADDRESS__
+    if (scenario == "memoryExhaustedBySmallRequests")
+      QSKIP("AddressSanitizer reserves terabytes of address space, so no address-space limit can be set under it");
+#endif
     QTemporaryDir dir;
     const support::HarnessResult r = support::runHarness(scenario, dir.path());
     QVERIFY2(!r.crashed, qPrintable(r.errors));

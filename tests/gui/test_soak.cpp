@@ -7,6 +7,8 @@
 // in the sanitizer build on a busy two-core machine. VOSTREL_SOAK=TICKS,DRAW,SETTINGS sets
 // the three counts, to look at one kind of cycle alone or to run longer.
 
+#include "support/gui_test_main.h"
+#include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
 #include "app/startup.h"
@@ -86,6 +88,7 @@ Scale scale() {
 class SoakTest : public QObject {
   Q_OBJECT
 
+  support::ProgramFixture m_program;
   QTemporaryDir m_run;
   std::map<std::string, std::string> m_roster; // number on show -> GBK name
   std::string m_expectedList;
@@ -217,7 +220,6 @@ class SoakTest : public QObject {
 
 private slots:
   void initTestCase() {
-    ui::installFontSubstitutions();
     QVERIFY(m_run.isValid());
     std::string roster = gbk("[名单]\r\n0000=开场\r\n");
     m_roster["0000"] = gbk("开场");
@@ -227,21 +229,11 @@ private slots:
     }
     std::ofstream(m_run.path().toStdString() + "/配置.ini", std::ios::binary) << roster;
 
-    app::lifecycle().resetForTest();
-    app::drawSlots = std::make_unique<app::DrawSlots>();
+    QVERIFY(m_program.start(m_run.path().toStdString()));
     app::personCount = 50;
-    app::runDirectory = m_run.path().toStdString();
-    app::lifecycle().load(ui::giftWindowSlot);
-    app::lifecycle().setLoopRunning();
   }
 
-  void cleanupTestCase() {
-    for (app::WindowSlot *s : {&ui::settingsWindowSlot, &ui::drawWindowSlot, &ui::giftWindowSlot})
-      if (app::lifecycle().isLoaded(*s))
-        app::lifecycle().closeRequest(*s);
-    runQueue();
-    app::drawSlots.reset();
-  }
+  void cleanupTestCase() { m_program.end(); }
 
   void longEveningKeepsMemoryAndEveryRecord() {
     const Scale s = scale();
@@ -284,12 +276,6 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess();
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  SoakTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(SoakTest)
 
 #include "test_soak.moc"

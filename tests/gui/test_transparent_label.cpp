@@ -1,6 +1,7 @@
 // The transparent label kind on a patterned backdrop: clamped properties, see-through
 // drawing, the four text effects, layout, mouse presses and the synchronous repaint of the
 // area under the label, read back from the window's backing store.
+#include "support/gui_test_main.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
 #include "ui/display_text.h"
@@ -115,7 +116,6 @@ class TransparentLabelTest : public QObject {
   }
 
 private slots:
-  void initTestCase() { ui::installFontSubstitutions(); }
 
   void init() {
     m_window = std::make_unique<Backdrop>();
@@ -352,11 +352,6 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess();
-  QApplication application(argc, argv);
-  TransparentLabelTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(TransparentLabelTest)
 
 #include "test_transparent_label.moc"

@@ -12,16 +12,38 @@
 
 namespace support {
 
-void flushQueue() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+namespace {
+draw::TickClock *const programClock = app::tickClock;
+} // namespace
 
-bool startWithGiftWindow() {
+void ProgramFixture::reset(const std::string &runDirectory) {
   app::lifecycle().resetForTest();
   app::lifecycle().setWindowSystemHooks(ui::windowSystemHooks());
   app::drawSlots = std::make_unique<app::DrawSlots>();
-  return app::lifecycle().load(ui::giftWindowSlot);
+  app::personCount = 0;
+  app::winnerListText.reset();
+  app::randomSource = {};
+  clock.ms = 1000;
+  app::tickClock = &clock;
+  app::runDirectory = runDirectory.empty() ? this->runDirectory() : runDirectory;
+}
+
+bool ProgramFixture::start(const std::string &runDirectory) {
+  reset(runDirectory);
+  const bool loaded = app::lifecycle().load(ui::giftWindowSlot);
+  app::lifecycle().setLoopRunning();
+  return loaded;
+}
+
+void ProgramFixture::end() {
+  closeAllWindows();
+  app::drawSlots.reset();
+  app::tickClock = programClock;
+}
+
+void flushQueue() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void closeAllWindows() {

@@ -1,26 +1,44 @@
 #pragma once
-// The program inside a test process: its queue driven by hand, its windows closed between
-// tests, and a tick clock the test sets.
+// The program inside a test process: every program-wide variable as start-up leaves it, a
+// fixed tick clock the test moves, its queue driven by hand, and its windows closed between
+// tests.
+//
+//   support::ProgramFixture m_program;
+//   void init() { QVERIFY(m_program.start()); }   // the gift window loaded, as after start-up
+//   void cleanup() { m_program.end(); }
 
-#include "draw/random.h"
+#include "support/fakes.h"
 
-#include <cstdint>
+#include <QTemporaryDir>
+
+#include <string>
 
 namespace support {
 
-// A millisecond counter that stands still until the test moves it.
-class FixedTickClock final : public draw::TickClock {
+class ProgramFixture {
 public:
-  std::uint32_t ms = 1000;
-  std::uint32_t milliseconds() const override { return ms; }
+  // Stands at 1000 ms at every reset; the program reads it as its millisecond tick counter.
+  FixedTickClock clock;
+
+  // A run directory of the fixture's own, empty at first, kept for the whole test case.
+  std::string runDirectory() const { return m_runDirectory.path().toStdString(); }
+
+  // Draw slots 0 and 0, person count 0, no winner list text, a fresh random source and
+  // lifecycle, the clock at 1000 ms, and the run directory given (the fixture's own if empty).
+  void reset(const std::string &runDirectory = std::string());
+  // reset(), then the gift window loaded and the loop marked running, as start-up leaves the
+  // program. False when the gift window could not be loaded.
+  bool start(const std::string &runDirectory = std::string());
+  // Closes every window of the program, carries the queue out, releases the draw slots and
+  // gives the program its own clock back.
+  void end();
+
+private:
+  QTemporaryDir m_runDirectory;
 };
 
 // Carries out the queued destruction requests and then the deferred deletes behind them.
 void flushQueue();
-
-// A program as start-up leaves it, inside the test process: fresh lifecycle and draw slots,
-// and the gift window loaded. False when the gift window could not be loaded.
-bool startWithGiftWindow();
 
 // Closes whatever window of the program is still loaded (settings, draw, gift) and carries
 // the queue out, so the next test starts with none.

@@ -1,5 +1,6 @@
 // The gift window on a real X server: kept off the taskbar, and its tray icon in a real
 // notification area (trayer), clicked with xdotool.
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
@@ -57,11 +58,11 @@ using support::flushQueue;
 
 class DesktopTest : public QObject {
   Q_OBJECT
+  support::ProgramFixture m_program;
   QProcess m_trayer;
 
 private slots:
   void initTestCase() {
-    ui::installFontSubstitutions();
     // A notification area for the icon; there is no window manager on this server.
     m_trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
                                              "120", "--height", "24", "--SetDockType", "false"});
@@ -72,8 +73,8 @@ private slots:
     m_trayer.kill();
     m_trayer.waitForFinished();
   }
-  void init() { QVERIFY(support::startWithGiftWindow()); }
-  void cleanup() { support::closeAllWindows(); }
+  void init() { QVERIFY(m_program.start()); }
+  void cleanup() { m_program.end(); }
 
   void giftWindowIsKeptOffTheTaskbarAndTheDrawWindowIsNot() {
     const QList<xcb_atom_t> giftState = netWmState(gift());
@@ -121,11 +122,6 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess();
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  DesktopTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(DesktopTest)
+
 #include "test_desktop.moc"

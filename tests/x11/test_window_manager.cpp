@@ -2,12 +2,11 @@
 // it disables and keeps the focus, offers no minimise or maximise of its own, and the stage's
 // taskbar entry has the empty title. What is checked is what the window manager publishes.
 #include "app/lifecycle.h"
-#include "app/startup.h"
+#include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "support/scenarios.h"
 #include "support/x11_properties.h"
 #include "ui/draw_window.h"
-#include "ui/fonts.h"
 #include "ui/gift_window.h"
 #include "ui/settings_window.h"
 
@@ -81,10 +80,10 @@ QWidget *openStage() {
 class WindowManagerTest : public QObject {
   Q_OBJECT
   QProcess m_openbox;
+  support::ProgramFixture m_program;
 
 private slots:
   void initTestCase() {
-    ui::installFontSubstitutions();
     m_openbox.start(QStringLiteral("openbox"), {"--sm-disable"});
     QVERIFY(m_openbox.waitForStarted());
     // Openbox announces itself before it manages windows: wait until it manages one.
@@ -97,8 +96,8 @@ private slots:
     m_openbox.kill();
     m_openbox.waitForFinished();
   }
-  void init() { QVERIFY(support::startWithGiftWindow()); }
-  void cleanup() { support::closeAllWindows(); }
+  void init() { QVERIFY(m_program.start()); }
+  void cleanup() { m_program.end(); }
 
   // A click on the disabled stage: the window manager raises the stage, and the dialog must
   // come along above it and keep the keyboard focus. The gift window stays usable.
@@ -198,11 +197,5 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
-  app::prepareProcess();
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  WindowManagerTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VOSTREL_GUI_TEST_MAIN(WindowManagerTest)
 #include "test_window_manager.moc"

@@ -1,0 +1,337 @@
+// The tray icon as hosts meet it, under a real window manager (openbox): in an XEmbed
+// notification area (trayer) started before or after the program, and at a StatusNotifier
+// host on a D-Bus session of this test's own. The program runs as a child process (the
+// harness's "trayWatched" scenario) that reports what it shows; the mouse comes from xdotool
+// and the host's calls from here.
+#include "support/scenarios.h"
+
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
+// Where trayer, started as below, holds the icons on the 1920x1080 screen.
+const QRect kTrayerStrip(1920 - 120, 0, 120, 24);
+
+// The watcher and host of a StatusNotifier desktop in one: it says a host is registered and
+// keeps the items that register.
+class Watcher : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+  Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isStatusNotifierHostRegistered)
+  Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredStatusNotifierItems)
+  Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+public:
+  QStringList items;
+  bool isStatusNotifierHostRegistered() const { return true; }
+  QStringList registeredStatusNotifierItems() const { return items; }
+  int protocolVersion() const { return 0; }
+
+public slots:
+  void RegisterStatusNotifierItem(const QString &service, const QDBusMessage &message) {
+    // A bus name, or an object path on the caller's own connection.
+    items << (service.startsWith(QLatin1Char('/')) ? message.service() + service : service);
+    emit StatusNotifierItemRegistered(items.last());
+  }
+  void RegisterStatusNotifierHost(const QString &) {}
+
+signals:
+  void StatusNotifierItemRegistered(const QString &service);
+  void StatusNotifierItemUnregistered(const QString &service);
+  void StatusNotifierHostRegistered();
+};
+
+// One node of a com.canonical.dbusmenu layout: (ia{sv}av).
+struct MenuNode {
+  int id = 0;
+  QVariantMap properties;
+  QList<MenuNode> children;
+};
+
+MenuNode readMenuNode(const QDBusArgument &argument) {
+  MenuNode node;
+  argument.beginStructure();
+  argument >> node.id >> node.properties;
+  argument.beginArray();
+  while (!argument.atEnd()) {
+    QDBusVariant child;
+    argument >> child;
+    node.children << readMenuNode(child.variant().value<QDBusArgument>());
+  }
+  argument.endArray();
+  argument.endStructure();
+  return node;
+}
+
+QDBusMessage callItem(const QString &service, const QString &path, const QString &interface, const QString &method,
+                      const QVariantList &arguments) {
+  QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+  call.setArguments(arguments);
+  return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+}
+
+xcb_connection_t *connection() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+xcb_atom_t atom(const char *name) {
+  auto cookie = xcb_intern_atom(connection(), 0, static_cast<uint16_t>(std::strlen(name)), name);
+  xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection(), cookie, nullptr);
+  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return a;
+}
+
+// Whether some window owns the selection named `name`: an XEmbed notification area owns
+// _NET_SYSTEM_TRAY_S0, a window manager WM_S0.
+bool selectionOwned(const char *name) {
+  xcb_get_selection_owner_reply_t *reply =
+      xcb_get_selection_owner_reply(connection(), xcb_get_selection_owner(connection(), atom(name)), nullptr);
+  const bool owned = reply && reply->owner != XCB_NONE;
+  std::free(reply);
+  return owned;
+}
+
+void xdotool(const QStringList &args) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0); }
+
+QString winnerList(const QTemporaryDir &dir) { return dir.filePath(QString::fromUtf8("中奖名单.txt")); }
+
+void writeWinnerList(const QTemporaryDir &dir) {
+  QFile file(winnerList(dir));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("\xD5\xC5\xC8\xFD");
+}
+
+} // namespace
+
+class TrayTest : public QObject {
+  Q_OBJECT
+  QProcess m_windowManager;
+  QProcess m_trayer;
+  QProcess m_program;
+  QStringList m_facts;
+  Watcher m_watcher;
+
+  void startTrayer() {
+    // At the top right, a dock kept above the program's windows.
+    m_trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                                              "120", "--height", "24", "--SetDockType", "true"});
+    QVERIFY(m_trayer.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(selectionOwned("_NET_SYSTEM_TRAY_S0"), 10000);
+  }
+  void stopTrayer() {
+    m_trayer.kill();
+    m_trayer.waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(!selectionOwned("_NET_SYSTEM_TRAY_S0"), 10000);
+  }
+
+  void startProgram(const QTemporaryDir &dir) {
+    m_program.start(QStringLiteral(VOSTREL_HARNESS), {QStringLiteral("trayWatched"), dir.path()});
+    QVERIFY(m_program.waitForStarted());
+  }
+  // The icon's place by the last "tray-icon" fact, once that is inside trayer's strip (before
+  // docking, Qt's icon window sits at 0,0); otherwise a null rectangle.
+  QRect dockedIcon() const {
+    const QStringList n = lastFact(QStringLiteral("tray-icon")).split(QLatin1Char(' '));
+    const QRect icon = n.size() == 5 ? QRect(n[1].toInt(), n[2].toInt(), n[3].toInt(), n[4].toInt()) : QRect();
+    return kTrayerStrip.contains(icon) ? icon : QRect();
+  }
+  QString lastFact(const QString &prefix) const {
+    for (auto it = m_facts.crbegin(); it != m_facts.crend(); ++it)
+      if (it->startsWith(prefix))
+        return *it;
+    return {};
+  }
+  // The icon's centre once Qt has docked it and the notification area has stopped moving it;
+  // a null point when that does not happen within 10 s.
+  QPoint settledIconCentre() {
+    QDeadlineTimer deadline(10000);
+    QRect icon;
+    while (!deadline.hasExpired()) {
+      const QRect now = dockedIcon();
+      if (now.isValid() && now == icon)
+        return icon.center();
+      icon = now;
+      QTest::qWait(300);
+    }
+    return {};
+  }
+
+private slots:
+  void initTestCase() {
+    m_program.setProcessChannelMode(QProcess::SeparateChannels);
+    connect(&m_program, &QProcess::readyReadStandardOutput, this, [this] {
+      while (m_program.canReadLine())
+        m_facts << QString::fromUtf8(m_program.readLine()).trimmed();
+    });
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY(m_windowManager.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(selectionOwned("WM_S0"), 10000);
+  }
+  void cleanupTestCase() {
+    m_windowManager.kill();
+    m_windowManager.waitForFinished();
+  }
+  void init() { m_facts.clear(); }
+  void cleanup() {
+    if (QTest::currentTestFailed())
+      qInfo() << "the program reported" << m_facts;
+    if (m_program.state() != QProcess::NotRunning) {
+      m_program.kill();
+      m_program.waitForFinished();
+    }
+    if (m_trayer.state() != QProcess::NotRunning)
+      stopTrayer();
+    QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+    QDBusConnection::sessionBus().unregisterService(kWatcherService);
+    m_watcher.items.clear();
+  }
+
+  // The menu opens when the right button comes up, not while it is held, to the left of the
+  // pointer; only the left button chooses its items.
+  void xembedMenuOpensOnRightReleaseAndTakesTheLeftButtonOnly() {
+    QTemporaryDir dir;
+    writeWinnerList(dir);
+    startTrayer();
+    startProgram(dir);
+    const QPoint icon = settledIconCentre();
+    QVERIFY2(!icon.isNull(), qPrintable(m_facts.join('\n')));
+    xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y())});
+
+    xdotool({"mousedown", "3"});
+    QTest::qWait(500); // the time a menu on the press would have needed to show
+    QVERIFY2(lastFact(QStringLiteral("popup")).isEmpty(), qPrintable(m_facts.join('\n')));
+    xdotool({"mouseup", "3"});
+    QTRY_VERIFY_WITH_TIMEOUT(!lastFact(QStringLiteral("popup ")).isEmpty(), 5000);
+    const QStringList menu = lastFact(QStringLiteral("popup ")).split(QLatin1Char(' '));
+    QCOMPARE(menu.size(), 5);
+    // Its top-right corner is 5 px left of and 5 px above the pointer.
+    QCOMPARE(menu[1].toInt() + menu[3].toInt(), icon.x() - 5);
+    QCOMPARE(menu[2].toInt(), icon.y() - 5);
+
+    // A right click on "关闭程序" chooses nothing and leaves the menu open.
+    const QStringList close = lastFact(QString::fromUtf8("item 关闭程序 ")).split(QLatin1Char(' '));
+    QCOMPARE(close.size(), 4);
+    xdotool({"mousemove", close[2], close[3]});
+    xdotool({"click", "3"});
+    QTest::qWait(500);
+    QCOMPARE(m_program.state(), QProcess::Running);
+    QVERIFY2(!m_facts.contains(QStringLiteral("popup closed")), qPrintable(m_facts.join('\n')));
+    QVERIFY(QFile::exists(winnerList(dir)));
+
+    // The left button chooses it: the list goes and the program ends normally.
+    xdotool({"click", "1"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_program.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(!QFile::exists(winnerList(dir)));
+  }
+
+  // Autostart at login: the program comes up before the panel; its icon follows the panel in,
+  // and back again after the panel restarts.
+  void iconAppearsWhenTheNotificationAreaStartsAfterTheProgram() {
+    QTemporaryDir dir;
+    startProgram(dir);
+    QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("tray-icon none")), 10000);
+    startTrayer();
+    const QPoint icon = settledIconCentre();
+    QVERIFY2(!icon.isNull(), qPrintable(m_facts.join('\n')));
+    xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y())});
+    xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("draw-open")), 5000);
+
+    stopTrayer();
+    QTRY_COMPARE_WITH_TIMEOUT(lastFact(QStringLiteral("tray-icon")), QStringLiteral("tray-icon none"), 5000);
+    startTrayer();
+    QTRY_VERIFY_WITH_TIMEOUT(dockedIcon().isValid(), 10000);
+  }
+
+  // At a StatusNotifier host: the item registers, Activate opens the draw window, the menu it
+  // exports lists the program menu, and "关闭程序" chosen there deletes the list and ends the
+  // program.
+  void statusNotifierHostActivatesAndShowsTheProgramMenu() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher,
+                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                                   QDBusConnection::ExportAllSignals));
+    QVERIFY(bus.registerService(kWatcherService));
+    QTemporaryDir dir;
+    writeWinnerList(dir);
+    startProgram(dir);
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher.items.size(), 1, 10000);
+    const QString item = m_watcher.items.first();
+    const QString itemPath = QStringLiteral("/StatusNotifierItem");
+
+    const QDBusMessage activate = callItem(item, itemPath, kItemInterface, QStringLiteral("Activate"), {0, 0});
+    QCOMPARE(activate.type(), QDBusMessage::ReplyMessage);
+    QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("draw-open")), 5000);
+    QVERIFY2(lastFact(QStringLiteral("popup")).isEmpty(), qPrintable(m_facts.join('\n')));
+
+    const QDBusMessage menuProperty = callItem(item, itemPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                               QStringLiteral("Get"), {kItemInterface, QStringLiteral("Menu")});
+    QCOMPARE(menuProperty.type(), QDBusMessage::ReplyMessage);
+    const QString menuPath =
+        menuProperty.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    QVERIFY(!menuPath.isEmpty());
+    QVERIFY(menuPath != QLatin1String("/NO_DBUSMENU"));
+
+    callItem(item, menuPath, kMenuInterface, QStringLiteral("AboutToShow"), {0});
+    const QDBusMessage layout =
+        callItem(item, menuPath, kMenuInterface, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+    QCOMPARE(layout.type(), QDBusMessage::ReplyMessage);
+    const MenuNode root = readMenuNode(layout.arguments().value(1).value<QDBusArgument>());
+    QStringList labels;
+    int closeId = -1;
+    for (const MenuNode &child : root.children) {
+      labels << child.properties.value(QStringLiteral("label")).toString();
+      if (labels.last() == QString::fromUtf8("关闭程序"))
+        closeId = child.id;
+    }
+    QCOMPARE(labels, (QStringList{QString::fromUtf8("打开程序"), QString::fromUtf8("关闭程序")}));
+
+    const QDBusMessage clicked =
+        callItem(item, menuPath, kMenuInterface, QStringLiteral("Event"),
+                 {closeId, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    QCOMPARE(clicked.type(), QDBusMessage::ReplyMessage);
+    QTRY_COMPARE_WITH_TIMEOUT(m_program.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(!QFile::exists(winnerList(dir)));
+    const qsizetype draw = m_facts.indexOf(QStringLiteral("destroyed draw"));
+    QVERIFY2(draw >= 0 && draw < m_facts.indexOf(QStringLiteral("destroyed gift")), qPrintable(m_facts.join('\n')));
+  }
+};
+
+int main(int argc, char **argv) {
+  QApplication application(argc, argv);
+  // A session bus of this test's own, which its children inherit; it goes with the test.
+  QProcess bus;
+  bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
+  if (!bus.waitForReadyRead(10000)) {
+    std::fputs("dbus-daemon did not start\n", stderr);
+    return 1;
+  }
+  qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
+  TrayTest test;
+  const int result = QTest::qExec(&test, argc, argv);
+  bus.kill();
+  bus.waitForFinished();
+  return result;
+}
+#include "test_tray.moc"
