@@ -122,9 +122,15 @@ private slots:
       QCOMPARE(types.first(), atom("_NET_WM_WINDOW_TYPE_DIALOG"));
       QCOMPARE(windowProperty(xid(settings), "WM_TRANSIENT_FOR").values(), QList<quint32>{xid(stage)});
 
-      // The gift window is not blocked: a click on it gives it the focus.
-      clickAt(ui::giftWindowSlot.window()->mapToGlobal(QPoint(25, 25)));
+      // The gift window is not blocked: a click on it gives it the focus. Its double-click
+      // opens the draw window, which is there already: the stage comes forward, and the
+      // dialog with it, above it and with the focus.
+      const QPoint giftBox = ui::giftWindowSlot.window()->mapToGlobal(QPoint(25, 25));
+      clickAt(giftBox);
       QTRY_COMPARE_WITH_TIMEOUT(inputFocus(), xid(ui::giftWindowSlot.window()), 5000);
+      xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+      QTRY_VERIFY_WITH_TIMEOUT(onTopWithFocus(settings), 5000);
+      QVERIFY(!stage->isEnabled());
     });
   }
 
