@@ -46,7 +46,7 @@ void GiftWindow::created() {
   applyControlTheme(OliveGreenScheme);
   m_tray = new TrayIcon(this, [this](int type) { onTrayEvent(type); });
   m_tray->setMenu(buildPopup(this, m_menu, kFile)); // what a StatusNotifier host shows
-  m_tray->set(trayPictureBytes(), kTip);
+  m_tray->set(trayPictureBytes(), kTip, trayImage2x());
   const QScreen *screen = QGuiApplication::primaryScreen();
   move((screen ? screen->geometry().width() : 0) - 100, y());
 }

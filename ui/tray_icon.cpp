@@ -52,7 +52,7 @@ void TrayIcon::setMenu(QMenu *menu) {
     m_icon->setContextMenu(menu);
 }
 
-void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip) {
+void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large) {
   const QImage image = trayImage(icoBytes);
   if (image.isNull()) {
     remove();
@@ -63,7 +63,10 @@ void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip) {
       return; // no notification area, now or later: no icon and nothing to report
     create();
   }
-  m_icon->setIcon(QIcon(QPixmap::fromImage(image)));
+  QIcon icon(QPixmap::fromImage(image));
+  if (!large.isNull())
+    icon.addPixmap(QPixmap::fromImage(large));
+  m_icon->setIcon(icon);
   m_icon->setToolTip(displayText(cutTip(gbkTip)));
   m_icon->show();
 }

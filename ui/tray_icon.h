@@ -9,6 +9,7 @@
 // its right-click shows the menu the icon exports.
 
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
 
 #include <functional>
@@ -41,7 +42,8 @@ public:
   // Set tray icon: the image from the ICO bytes by the icon image rule, the tip cut to 62
   // bytes. Without an image an existing icon is removed. With no notification area yet the
   // icon appears as soon as one does.
-  void set(const QByteArray &icoBytes, const std::string &gbkTip);
+  // `large`, when given, is the same image drawn for screens at scale 2.
+  void set(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large = QImage());
   void remove();
   // The icon is in a notification area now.
   bool shown() const;
