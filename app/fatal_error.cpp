@@ -1,7 +1,6 @@
 #include "app/fatal_error.h"
 
 #include "draw/gbk.h"
-#include "ui/display_text.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,7 +21,7 @@ std::string fatalErrorText(const std::string &gbkMessage) {
 void fatalError(const std::string &gbkMessage) {
   const std::string text = fatalErrorText(gbkMessage);
   if (qApp) {
-    QMessageBox box(QMessageBox::Critical, ui::displayText(draw::gbk("错误")), ui::displayText(text),
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), QString::fromStdString(draw::gbkToUtf8(text)),
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("fatalErrorBox"));
     box.exec();

@@ -80,7 +80,7 @@ public:
   static Lifecycle &instance();
 
   // The invisible owner window: never shown; it owns every window without a taskbar button
-  // and every window loaded in dialog mode. Created on first use (start-up step 1).
+  // and every window loaded in dialog mode. Created on first use, at start-up before any window.
   QWidget *invisibleOwner();
   void setWindowSystemHooks(WindowSystemHooks hooks) { m_hooks = std::move(hooks); }
 

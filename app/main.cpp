@@ -1,9 +1,5 @@
 #include "app/startup.h"
-#include "ui/platform_x11.h"
+#include "ui/program.h"
 
-// Composes the program: the shell in app/, the windows and the platform hooks in ui/.
-int main(int argc, char **argv) {
-  app::StartupOptions options;
-  options.windowSystem = ui::windowSystemHooks();
-  return app::startUp(argc, argv, options);
-}
+// Composes the program: the shell of app/ started with the windows of ui/.
+int main(int argc, char **argv) { return app::startUp(argc, argv, ui::programOptions()); }

@@ -3,9 +3,6 @@
 #include "app/fatal_error.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
-#include "ui/fonts.h"
-#include "ui/gift_window.h"
-#include "ui/program_icon.h"
 
 #include <QApplication>
 
@@ -108,35 +105,34 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
   QApplication application(argc, argv);
   releaseHeldMessages();
   QApplication::setQuitOnLastWindowClosed(false); // the end rule decides, not Qt
-  ui::installFontSubstitutions();
-  QApplication::setWindowIcon(ui::programIcon());
+  if (options.prepareApplication)
+    options.prepareApplication();
 
-  // 1. The run directory becomes the current directory; the invisible owner exists.
+  // The run directory becomes the current directory; the invisible owner exists.
   runDirectory = options.runDirectory.empty() ? programDirectory() : options.runDirectory;
   if (::chdir(runDirectory.c_str()) != 0) {
     // A run directory we cannot enter still names where the files are; nothing to report.
   }
   lifecycle().setWindowSystemHooks(options.windowSystem);
   lifecycle().invisibleOwner();
-  // 2. The draw slots, both 0.
+  // The draw slots, both 0.
   drawSlots = std::make_unique<DrawSlots>();
-  // 3. The exit clean-up, for the normal end only.
+  // The exit clean-up, for the normal end only.
   g_exitCleanUpRegistered = true;
   g_afterExitCleanUp = options.afterExitCleanUp;
-  // 4. The start window; its created event runs inside the load.
+  // The start window; its created event runs inside the load.
   if (options.beforeLoad)
     options.beforeLoad();
-  WindowSlot &start = options.startWindow ? *options.startWindow : ui::giftWindowSlot;
-  if (!lifecycle().load(start))
+  if (!options.startWindow || !lifecycle().load(*options.startWindow))
     fatalError(gbkMessage::kStartWindowFailed);
-  // 5. and 6.
+  // The main loop runs only while some window of the program is there to end it.
   lifecycle().setLoopRunning();
   if (options.beforeLoop)
     options.beforeLoop();
   int exitCode = 0;
   if (lifecycle().anyWindowLoaded())
     exitCode = QApplication::exec();
-  // 7. The normal end.
+  // The normal end.
   exitCleanUp();
   return exitCode;
 }

@@ -11,8 +11,12 @@ namespace app {
 struct StartupOptions {
   // Where the program's files are; empty means the directory of the program file.
   std::string runDirectory;
-  // The window start-up loads; null means the gift window.
+  // The window start-up loads first (the program's is the gift window); none is a start
+  // window that cannot be loaded.
   WindowSlot *startWindow = nullptr;
+  // What the windows need of the application object before the first of them exists (the
+  // font substitutions, the program's icon).
+  std::function<void()> prepareApplication;
   // Runs once the application object exists, before the start window is loaded.
   std::function<void()> beforeLoad;
   // Runs once the start window is loaded, just before the main event loop.
@@ -24,7 +28,7 @@ struct StartupOptions {
 };
 
 // The whole life of the program; returns the process exit code.
-int startUp(int argc, char **argv, const StartupOptions &options = {});
+int startUp(int argc, char **argv, const StartupOptions &options);
 
 // Puts the process-level settings in place that must precede the application object, the
 // window system among them. False when there is no display to show windows on at all.

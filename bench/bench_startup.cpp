@@ -16,7 +16,7 @@
 #include "bench/child_runs.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
-#include "ui/platform_x11.h"
+#include "ui/program.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -92,9 +92,8 @@ private:
 
 // The child that starts the program itself; mode "program" or "idle".
 int programChild(int argc, char **argv, const std::string &mode, const std::string &runDirectory) {
-  app::StartupOptions options;
+  app::StartupOptions options = ui::programOptions();
   options.runDirectory = runDirectory;
-  options.windowSystem = ui::windowSystemHooks();
   static IdleCount idle;
   options.beforeLoop = [mode] {
     QWidget *gift = ui::giftWindowSlot.window();

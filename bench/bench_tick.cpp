@@ -14,6 +14,7 @@
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "bench/child_runs.h"
+#include "ui/program.h"
 #include "ui/draw_window.h"
 #include "ui/jpeg_image.h"
 #include "ui/window_timer.h"
@@ -116,7 +117,7 @@ private:
 // pressed once the window is exposed, and a close request ends the program after the span.
 int programChild(char **argv, int ticks) {
   QTemporaryDir runDirectory;
-  app::StartupOptions options;
+  app::StartupOptions options = ui::programOptions();
   options.runDirectory = runDirectory.path().toStdString();
   options.startWindow = &ui::drawWindowSlot;
   TickSpan span(ticks, [] { app::lifecycle().closeRequest(ui::drawWindowSlot); });

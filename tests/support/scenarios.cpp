@@ -1,7 +1,7 @@
 #include "support/scenarios.h"
 
 #include "app/startup.h"
-#include "ui/platform_x11.h"
+#include "ui/program.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -62,9 +62,8 @@ int runScenario(int argc, char **argv) {
     std::fprintf(stderr, "no scenario %s\n", argv[1]);
     return 2;
   }
-  app::StartupOptions options;
+  app::StartupOptions options = ui::programOptions();
   options.runDirectory = argv[2];
-  options.windowSystem = ui::windowSystemHooks();
   options.afterExitCleanUp = [] { report(QStringLiteral("exit-clean-up")); };
   options.beforeLoop = it->second.run;
   if (it->second.configure)
