@@ -34,4 +34,3 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 
-include(${CMAKE_SOURCE_DIR}/tests/release/extra.cmake)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The host's archive, end to end: build the package, check what the folder holds, unpack it
+# The host's archive, end to end: check what the package's folder holds, unpack it
 # into a fresh directory and run the packaged program there on a real X server, started through
 # its desktop entry from another directory. A roster written into the unpacked folder must be
 # read ("暂停" on "0000" finds its name) and the winner list must appear in that folder; then
@@ -52,11 +52,11 @@ program_gone() { ! kill -0 "$pid" 2>/dev/null; }
 list_is() { [[ -f "$folder/中奖名单.txt" ]] && cmp -s "$folder/中奖名单.txt" "$1"; }
 list_gone() { [[ ! -e "$folder/中奖名单.txt" ]]; }
 
-# 1. One command builds the package (everything is built already when ctest runs).
-cmake --build "$bin" --target package >"$work/package.log" 2>&1 || { cat "$work/package.log" >&2; fail "package"; }
+# 1. The package, as the package target built it before the tests ran.
 archive="$bin/$name.tar.gz"
-[[ -f "$archive" ]] || fail "no $archive"
-[[ -f "$bin/$name.zip" ]] || fail "no $bin/$name.zip"
+[[ -f "$archive" ]] || fail "no $archive: build it first with cmake --build $bin --target package"
+[[ -f "$bin/$name.zip" ]] || fail "no $bin/$name.zip: build it first with cmake --build $bin --target package"
+[[ "$archive" -nt "$bin/vostrel" ]] || fail "$archive is older than $bin/vostrel: build the package again"
 
 # 2. The archive holds exactly the folder vostrel/ with the host's files.
 tar -tzf "$archive" | sed 's|/$||' | sort >"$work/listing"
