@@ -14,9 +14,9 @@
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "bench/child_runs.h"
-#include "ui/program.h"
 #include "ui/draw_window.h"
 #include "ui/jpeg_image.h"
+#include "ui/program.h"
 #include "ui/window_timer.h"
 
 #include <QApplication>

@@ -124,8 +124,9 @@ std::optional<std::string> resolvedTarget(const std::string &path) {
 bool isTemporaryName(std::string_view name, std::string_view listName) {
   constexpr std::string_view suffix = ".tmp";
   const std::size_t fixed = 2 + listName.size() + suffix.size();
-  if (name.size() <= fixed || name.size() > fixed + 16 || name[0] != '.' || name.substr(1, listName.size()) != listName ||
-      name[1 + listName.size()] != '.' || name.substr(name.size() - suffix.size()) != suffix)
+  if (name.size() <= fixed || name.size() > fixed + 16 || name[0] != '.' ||
+      name.substr(1, listName.size()) != listName || name[1 + listName.size()] != '.' ||
+      name.substr(name.size() - suffix.size()) != suffix)
     return false;
   for (const char c : name.substr(2 + listName.size(), name.size() - fixed))
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))

@@ -1,8 +1,8 @@
 // GBK to display text (and back) on any bytes: roster names come from files the host wrote,
 // cut anywhere, with lead bytes missing their trail bytes.
 
-#include "fuzz/fuzz_check.h"
 #include "draw/gbk.h"
+#include "fuzz/fuzz_check.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -30,7 +30,7 @@ for tool in clang-14 clang++-14; do
 done
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTREL_FUZZ=ON >/dev/null
+  CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTREL_FUZZ=ON -DVOSTREL_BUILD_TESTS=OFF -DVOSTREL_BUILD_BENCHES=OFF >/dev/null
 fi
 cmake --build "$build" -j2 --target "${targets[@]/%/_fuzz}" >/dev/null
 

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite twice: a normal build, then one with
-# AddressSanitizer and UndefinedBehaviorSanitizer, with every fuzz target run for a few seconds between.
-# Tests that need a real X server start their own Xvfb.
+# Sets up with the test tools, checks the source format, builds with warnings as errors, builds
+# the host's package and runs the whole test suite on it; runs every fuzz target for a few
+# seconds; then builds and runs the suite again with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Tests that need a real X server start their own Xvfb.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
-"$here/scripts/setup.sh" "$here/build"
+"$here/scripts/setup.sh" --tests "$here/build" -DVOSTREL_WERROR=ON
+"$here/scripts/check_format.sh"
+cmake --build "$here/build" --target package
 ctest --test-dir "$here/build" --no-tests=error --output-on-failure -j"$jobs"
 
 "$here/scripts/fuzz.sh" --smoke
 
-"$here/scripts/setup.sh" "$here/build-asan" -DVOSTREL_SANITIZE=ON
+"$here/scripts/setup.sh" --tests "$here/build-asan" -DVOSTREL_WERROR=ON -DVOSTREL_SANITIZE=ON
 ctest --test-dir "$here/build-asan" --no-tests=error --output-on-failure -j"$jobs"

@@ -98,23 +98,23 @@ DrawWindow::DrawWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
   setFixedSize(kWidth, kHeight);
 
   // Created bottom first, so the stacking order is the creation order.
-  透明标签1 = makeLabel(this, "透明标签1", {24, 48, 1024, 128}, kInitialNumber,
-                    {"宋体", 96, 700, kRed, TransparentLabel::Embossed, TransparentLabel::Centre, false,
-                     TransparentLabel::Middle});
+  透明标签1 = makeLabel(
+      this, "透明标签1", {24, 48, 1024, 128}, kInitialNumber,
+      {"宋体", 96, 700, kRed, TransparentLabel::Embossed, TransparentLabel::Centre, false, TransparentLabel::Middle});
   透明标签2 = makeLabel(this, "透明标签2", {24, 184, 1024, 80}, std::string(),
-                    {"楷体_GB2312", 56, 400, kBlue, TransparentLabel::Engraved, TransparentLabel::Centre, false,
-                     TransparentLabel::Middle});
+                        {"楷体_GB2312", 56, 400, kBlue, TransparentLabel::Engraved, TransparentLabel::Centre, false,
+                         TransparentLabel::Middle});
   时钟1 = new WindowTimer(this);
   时钟1->setObjectName(QStringLiteral("时钟1"));
   按钮1 = makeButton(this, "按钮1", {240, 600, 88, 48}, kStart);
   按钮2 = makeButton(this, "按钮2", {488, 600, 88, 48}, kStop);
   按钮3 = makeButton(this, "按钮3", {728, 600, 88, 48}, kSettings);
   透明标签3 = makeLabel(this, "透明标签3", {952, 8, 72, 56}, kCloseMark,
-                    {"楷体_GB2312", 96, 700, kRed, TransparentLabel::Plain, TransparentLabel::Centre, false,
-                     TransparentLabel::Middle});
-  透明标签4 = makeLabel(this, "透明标签4", {848, 688, 184, 80}, kCredit,
-                    {"楷体", 20, 700, kPink, TransparentLabel::Shadow, TransparentLabel::Left, true,
-                     TransparentLabel::Top});
+                        {"楷体_GB2312", 96, 700, kRed, TransparentLabel::Plain, TransparentLabel::Centre, false,
+                         TransparentLabel::Middle});
+  透明标签4 = makeLabel(
+      this, "透明标签4", {848, 688, 184, 80}, kCredit,
+      {"楷体", 20, 700, kPink, TransparentLabel::Shadow, TransparentLabel::Left, true, TransparentLabel::Top});
 
   connect(按钮1, &QPushButton::clicked, this, &DrawWindow::onStartClicked);
   connect(按钮2, &QPushButton::clicked, this, &DrawWindow::onStopClicked);

@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QScreen>
 
-
 namespace ui {
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include <jpeglib.h>
 
-
 namespace ui {
 
 namespace {

@@ -161,7 +161,6 @@ void OliveStyle::drawButtonBevel(const QStyleOptionButton &button, QPainter *pai
     fillVerticalGradient(painter, face2, hot ? kHotTop : kFaceTop, hot ? kHotBottom : kFaceBottom);
     fillVerticalGradient(painter, face2.adjusted(2, 2, -2, -2), kCentreTop, kCentreBottom);
   }
-
 }
 
 void OliveStyle::drawButtonLabel(const QStyleOptionButton &button, QPainter *painter, const QWidget *widget) const {
@@ -266,7 +265,8 @@ void OliveStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
 }
 
 QRect OliveStyle::groupCaptionRect(const QStyleOptionGroupBox &box, const QWidget *widget) const {
-  const int width = box.text.isEmpty() ? 0 : box.fontMetrics.size(mnemonicFlag(proxy(), &box, widget), box.text).width();
+  const int width =
+      box.text.isEmpty() ? 0 : box.fontMetrics.size(mnemonicFlag(proxy(), &box, widget), box.text).width();
   if (width <= 0)
     return QRect();
   const QRect rect = box.rect;

@@ -54,8 +54,8 @@ bool resetPeak() {
 
 // A roster of at least `bytes` bytes: `head`, then filler entries, then `tail`; written in
 // pieces so the test itself never holds it whole.
-void writeLargeRoster(const std::string &path, const std::string &head, const std::string &filler,
-                      std::size_t bytes, const std::string &tail) {
+void writeLargeRoster(const std::string &path, const std::string &head, const std::string &filler, std::size_t bytes,
+                      const std::string &tail) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::string block;
   while (block.size() < (1u << 20))
@@ -97,8 +97,8 @@ void TestFaults::hugeRosterIsLookedUpInBoundedMemory_data() {
   QTest::newRow("GBK, entry at the end") << section << filler << last << QByteArray("1")
                                          << QByteArray::fromStdString(gbk("张三")) << 1.5;
   QTest::newRow("GBK, no such entry") << section << filler << QByteArray() << QByteArray("7") << QByteArray() << 1.5;
-  QTest::newRow("one line without end") << QByteArray("x") << QByteArray(1 << 12, '=') << QByteArray() << QByteArray("1")
-                                        << QByteArray() << 1.5;
+  QTest::newRow("one line without end") << QByteArray("x") << QByteArray(1 << 12, '=') << QByteArray()
+                                        << QByteArray("1") << QByteArray() << 1.5;
   QTest::newRow("UTF-8 mark, entry at the end")
       << "\xEF\xBB\xBF" + QByteArray("[名单]\r\n") << QByteArray("2=一个很长的名字用来填满名单文件的一行\r\n")
       << QByteArray("1=张三") << QByteArray("1") << QByteArray::fromStdString(gbk("张三")) << 2.5;
@@ -192,11 +192,13 @@ void TestFaults::invalidGbkNameIsRecordedByteForByte_data() {
   QTest::addColumn<QByteArray>("name");
   QTest::addColumn<QString>("shown");
   const QString bad = QString(QChar(0xFFFD));
-  QTest::newRow("lead byte cut off at the line end") << QByteArray::fromStdString(gbk("张") + "\xD5")
-                                                     << QString::fromUtf8("张") + bad;
+  QTest::newRow("lead byte cut off at the line end")
+      << QByteArray::fromStdString(gbk("张") + "\xD5") << QString::fromUtf8("张") + bad;
   QTest::newRow("byte FF between names") << QByteArray::fromStdString(gbk("张") + "\xFF" + gbk("三"))
                                          << QString::fromUtf8("张") + bad + QString::fromUtf8("三");
-  QTest::newRow("trail byte out of range") << QByteArray("\x81\x7F" "A") << bad + QChar(0x7F) + "A";
+  QTest::newRow("trail byte out of range") << QByteArray("\x81\x7F"
+                                                         "A")
+                                           << bad + QChar(0x7F) + "A";
   QTest::newRow("lead byte before a blank") << QByteArray("\xB0 \xB0") << bad + " " + bad;
 }
 

@@ -36,16 +36,23 @@ void TestGbk::gbkToUtf8_data() {
   QTest::addColumn<std::string>("utf8");
 
   const std::string bad = "\xEF\xBF\xBD";
-  QTest::newRow("empty") << ""s << ""s;
-  QTest::newRow("ASCII unchanged") << "Vostrel 0000\r\n"s << "Vostrel 0000\r\n"s;
-  QTest::newRow("two Chinese characters") << "\xD5\xC5\xC8\xFD"s << "张三"s;
-  QTest::newRow("0x80 is the euro sign") << "\x80"s << "\xE2\x82\xAC"s;
-  QTest::newRow("ideographic space") << "\xA1\xA1"s << "\xE3\x80\x80"s;
-  QTest::newRow("full-width digit") << "\xA3\xB5"s << "５"s;
+  QTest::newRow("empty") << ""s
+                         << ""s;
+  QTest::newRow("ASCII unchanged") << "Vostrel 0000\r\n"s
+                                   << "Vostrel 0000\r\n"s;
+  QTest::newRow("two Chinese characters") << "\xD5\xC5\xC8\xFD"s
+                                          << "张三"s;
+  QTest::newRow("0x80 is the euro sign") << "\x80"s
+                                         << "\xE2\x82\xAC"s;
+  QTest::newRow("ideographic space") << "\xA1\xA1"s
+                                     << "\xE3\x80\x80"s;
+  QTest::newRow("full-width digit") << "\xA3\xB5"s
+                                    << "５"s;
   QTest::newRow("invalid trail keeps the blank") << "\x81\x20"s << bad + " ";
   QTest::newRow("invalid trail keeps the digit") << "\xD5\x35\xC8\xFD"s << bad + "5三";
   QTest::newRow("0x7F is no trail byte") << "\x81\x7F"s << bad + "\x7F";
-  QTest::newRow("lead byte cut off at the end") << "A\xD5"s << "A" + bad;
+  QTest::newRow("lead byte cut off at the end") << "A\xD5"s
+                                                << "A" + bad;
   QTest::newRow("lone lead byte") << "\xD5"s << bad;
   QTest::newRow("0xFF stands for nothing") << "\xFF"
                                               "1"s
@@ -63,19 +70,29 @@ void TestGbk::utf8ToGbk_data() {
   QTest::addColumn<std::string>("utf8");
   QTest::addColumn<std::string>("gbk");
 
-  QTest::newRow("empty") << ""s << ""s;
-  QTest::newRow("ASCII unchanged") << "1,000 abc"s << "1,000 abc"s;
-  QTest::newRow("two Chinese characters") << "张三"s << "\xD5\xC5\xC8\xFD"s;
-  QTest::newRow("euro sign is 0x80") << "€"s << "\x80"s;
-  QTest::newRow("full-width colon") << "："s << "\xA3\xBA"s;
-  QTest::newRow("e acute is a pinyin letter") << "é"s << "\xA8\xA6"s;
-  QTest::newRow("A grave has no GBK form") << "xÀy"s << "x?y"s;
-  QTest::newRow("emoji has no GBK form: one ? per UTF-16 unit") << "😀x"s << "??x"s;
-  QTest::newRow("lead without continuation keeps the next byte") << "\xC3(ab"s << "?(ab"s;
+  QTest::newRow("empty") << ""s
+                         << ""s;
+  QTest::newRow("ASCII unchanged") << "1,000 abc"s
+                                   << "1,000 abc"s;
+  QTest::newRow("two Chinese characters") << "张三"s
+                                          << "\xD5\xC5\xC8\xFD"s;
+  QTest::newRow("euro sign is 0x80") << "€"s
+                                     << "\x80"s;
+  QTest::newRow("full-width colon") << "："s
+                                    << "\xA3\xBA"s;
+  QTest::newRow("e acute is a pinyin letter") << "é"s
+                                              << "\xA8\xA6"s;
+  QTest::newRow("A grave has no GBK form") << "xÀy"s
+                                           << "x?y"s;
+  QTest::newRow("emoji has no GBK form: one ? per UTF-16 unit") << "😀x"s
+                                                                << "??x"s;
+  QTest::newRow("lead without continuation keeps the next byte") << "\xC3(ab"s
+                                                                 << "?(ab"s;
   QTest::newRow("three-byte sequence cut short") << "\xE5\xBC"
                                                     "A"s
                                                  << "?A"s;
-  QTest::newRow("three-byte sequence cut off at the end") << "A\xE5\xBC"s << "A?"s;
+  QTest::newRow("three-byte sequence cut off at the end") << "A\xE5\xBC"s
+                                                          << "A?"s;
   QTest::newRow("lone continuation byte") << "\x80"
                                              "A"s
                                           << "?A"s;
@@ -83,9 +100,10 @@ void TestGbk::utf8ToGbk_data() {
                                                "1"s
                                             << "?1"s;
   QTest::newRow("four-byte sequence cut short is one ?") << "\xF0\x9F\x98"
-                                                          "A"s
-                                                       << "?A"s;
-  QTest::newRow("broken then Chinese") << "\xE5"s + "张" << "?\xD5\xC5"s;
+                                                            "A"s
+                                                         << "?A"s;
+  QTest::newRow("broken then Chinese") << "\xE5"s + "张"
+                                       << "?\xD5\xC5"s;
 }
 
 void TestGbk::utf8ToGbk() {
@@ -130,8 +148,8 @@ void TestGbk::gbkPrefix_data() {
   QTest::newRow("short tip whole") << "Vostrel"s << 62 << "Vostrel"s;
   QTest::newRow("62 ASCII bytes of 70") << std::string(70, 'a') << 62 << std::string(62, 'a');
   QTest::newRow("character across the limit dropped") << std::string(61, 'a') + zhang << 62 << std::string(61, 'a');
-  QTest::newRow("character ending at the limit kept") << std::string(60, 'a') + zhang + "b" << 62
-                                                      << std::string(60, 'a') + zhang;
+  QTest::newRow("character ending at the limit kept")
+      << std::string(60, 'a') + zhang + "b" << 62 << std::string(60, 'a') + zhang;
   QTest::newRow("Chinese only, odd limit") << draw::gbk("恭喜中奖") << 5 << draw::gbk("恭喜");
   QTest::newRow("limit 0") << "abc"s << 0 << ""s;
   QTest::newRow("dangling lead byte dropped") << "A\xD5"s << 62 << "A"s;

@@ -85,8 +85,8 @@ public:
     ::chmod(p.c_str(), mode);
   }
   static void own(const std::string &p, uid_t owner, gid_t group = gid_t(-1)) {
-    if (isRoot())
-      [[maybe_unused]] const int r = ::lchown(p.c_str(), owner, group == gid_t(-1) ? owner : group);
+    if (isRoot()) [[maybe_unused]]
+      const int r = ::lchown(p.c_str(), owner, group == gid_t(-1) ? owner : group);
   }
 
   std::set<std::string> entries(const std::string &relative) const {
@@ -112,8 +112,8 @@ uid_t host() { return isRoot() ? kHost : ::geteuid(); }
 
 QStringList recordArguments(const std::string &runDirectory, mode_t mask) {
   const long uid = isRoot() ? long(kHost) : -1;
-  return {QStringLiteral("--record"), QString::fromStdString(runDirectory), QString::number(uid),
-          QString::number(uid), QString::number(mask)};
+  return {QStringLiteral("--record"), QString::fromStdString(runDirectory), QString::number(uid), QString::number(uid),
+          QString::number(mask)};
 }
 
 // One press of "暂停" by the host in `runDirectory`; the child's exit code (0: announced).
@@ -129,7 +129,7 @@ int pressAsHost(const std::string &runDirectory, mode_t mask = 022) {
 }
 
 std::string roster() { return fixtures::roster({"1=张三"}); }
-const std::string kFormer = "\xBC\xD7";  // 甲
+const std::string kFormer = "\xBC\xD7";       // 甲
 const std::string kName = "\xD5\xC5\xC8\xFD"; // 张三
 
 } // namespace
@@ -199,7 +199,8 @@ void TestListAsUser::recordsWhereAPlainOverwriteWould() {
   QCOMPARE(pressAsHost(tree.path("run")), 0);
   QCOMPARE(pressAsHost(tree.path("run")), 0);
 
-  const std::string expected = layout == "dangling link" ? kName + "\r\n" + kName : kFormer + "\r\n" + kName + "\r\n" + kName;
+  const std::string expected =
+      layout == "dangling link" ? kName + "\r\n" + kName : kFormer + "\r\n" + kName + "\r\n" + kName;
   QCOMPARE(tree.read(listAt), Bytes(expected));
   QCOMPARE(tree.entries("run"), runFolder);
   if (layout == "link out" || layout == "dangling link")
@@ -286,9 +287,14 @@ void TestListAsUser::privateListNeverHasAMoreOpenCopy() {
 
   QProcess child;
   const QString log = QString::fromStdString(tree.path("strace.log"));
-  QStringList arguments{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-s"), QStringLiteral("4096"),
-                        QStringLiteral("-o"), log,
-                        QStringLiteral("-e"), QStringLiteral("trace=open,openat,creat,chmod,fchmod,fchmodat,rename"),
+  QStringList arguments{QStringLiteral("-f"),
+                        QStringLiteral("-qq"),
+                        QStringLiteral("-s"),
+                        QStringLiteral("4096"),
+                        QStringLiteral("-o"),
+                        log,
+                        QStringLiteral("-e"),
+                        QStringLiteral("trace=open,openat,creat,chmod,fchmod,fchmodat,rename"),
                         QCoreApplication::applicationFilePath()};
   arguments += recordArguments(tree.path("run"), mode_t(mask));
   child.start(strace, arguments);
@@ -300,7 +306,8 @@ void TestListAsUser::privateListNeverHasAMoreOpenCopy() {
   QFile file(log);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QString runFolder = QString::fromStdString(tree.path("run/"));
-  static const QRegularExpression creation(QStringLiteral(R"re((?:open|openat|creat)\((?:AT_FDCWD, )?"([^"]*)",.*O_CREAT.*, (0[0-7]*)\) = \d+)re"));
+  static const QRegularExpression creation(
+      QStringLiteral(R"re((?:open|openat|creat)\((?:AT_FDCWD, )?"([^"]*)",.*O_CREAT.*, (0[0-7]*)\) = \d+)re"));
   static const QRegularExpression modeChange(QStringLiteral(R"re((?:chmod|fchmod|fchmodat)\(.*, (0[0-7]*)\) = 0)re"));
   int created = 0;
   for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {

@@ -73,13 +73,15 @@ void TestProfile::findsValueByFileRules_data() {
   QTest::newRow("key names ignore ASCII case") << gbk("[名单]\r\nkey=张三") << names << std::string("KEY") << zhang;
   QTest::newRow("GBK trail byte is no letter") << std::string("[\x81\x61]\r\n1=x\r\n[\x81\x41]\r\n1=y")
                                                << std::string("\x81\x41") << std::string("1") << std::string("y");
-  QTest::newRow("GBK trail byte is no ]")
-      << std::string("[\x81\x5D]\r\n1=y\r\n[\x81\x5D\r\n2=z") << std::string("\x81\x5D") << std::string("2")
-      << std::string("z");
+  QTest::newRow("GBK trail byte is no ]") << std::string("[\x81\x5D]\r\n1=y\r\n[\x81\x5D\r\n2=z")
+                                          << std::string("\x81\x5D") << std::string("2") << std::string("z");
   row("header without ] is no section", gbk("[名单\r\n1=张三"), "");
   row("line without ] stays in the section", gbk("[名单]\r\n[其他\r\n1=张三"), zhang);
   row("1A around header name and before [", gbk("\x1A [\x1A名单\x1A]\x1A\r\n1=张三"), zhang);
-  row("1A around key and value", gbk("[名单]\r\n\x1A" "1\x1A=\x1A张三\x1A\x1A"), zhang);
+  row("1A around key and value",
+      gbk("[名单]\r\n\x1A"
+          "1\x1A=\x1A张三\x1A\x1A"),
+      zhang);
   row("1A inside a value kept", gbk("[名单]\r\n1=张\x1A三"), gbk("张\x1A三"));
   row("key before first =", gbk("[名单]\r\n1=a=b"), "a=b");
   row("blanks around key and value", gbk("[名单]\r\n \t\v\f1 \t\v\f= \t\v\f张三 \t\v\f\r\n"), zhang);
@@ -107,8 +109,7 @@ void TestProfile::findsValueByFileRules_data() {
       gbk("张??三é?"));
   row("UTF-16LE mark", utf16("[名单]\r\n1=张三\r\n", false), zhang);
   row("UTF-16BE mark", utf16("[名单]\r\n1=张三\r\n", true), zhang);
-  row("UTF-16 mark, no GBK form: one ? per UTF-16 unit", utf16("[名单]\r\n1=张😀À", false) + "\x00",
-      gbk("张???"));
+  row("UTF-16 mark, no GBK form: one ? per UTF-16 unit", utf16("[名单]\r\n1=张😀À", false) + "\x00", gbk("张???"));
 
   std::string longUtf8 = "\xEF\xBB\xBF[名单]\r\n1=";
   std::string longGbk;

@@ -16,12 +16,12 @@
 #include <unistd.h>
 
 using draw::gbk;
-using fixtures::FailingFiles;
 using fixtures::announcementFor;
+using fixtures::FailingFiles;
 using fixtures::FakeLabel;
-using fixtures::press;
 using fixtures::kList;
 using fixtures::kRoster;
+using fixtures::press;
 using fixtures::RunDirectory;
 
 namespace {
@@ -103,7 +103,8 @@ void TestWinnerList::pressesBuildTheList_data() {
   QTest::newRow("key 0000 with its own entry")
       << fixtures::roster({"0=零号", "0000=初始"}) << std::vector<std::string>{"0000"} << Bytes(gbk("初始"))
       << announcementFor(gbk("初始"));
-  QTest::newRow("key 0") << names << std::vector<std::string>{"0"} << Bytes(gbk("零号")) << announcementFor(gbk("零号"));
+  QTest::newRow("key 0") << names << std::vector<std::string>{"0"} << Bytes(gbk("零号"))
+                         << announcementFor(gbk("零号"));
   QTest::newRow("no roster file: two empty names")
       << std::string() << std::vector<std::string>{"1", "2"} << Bytes("") << announcementFor("");
   QTest::newRow("blank number reads nothing")
@@ -447,9 +448,13 @@ void TestWinnerList::fileLayerSweepsOnlyItsOwnLeftovers() {
   QVERIFY(dir.isValid());
   dir.write(kList, gbk("甲"));
   const std::string leftovers[] = {"." + kList + ".0123456789abcdef.tmp", "." + kList + ".4711.tmp"};
-  const std::string others[] = {"." + kList + ".0123456789ABCDEF.tmp", "." + kList + ".12345678901234567.tmp",
-                                "." + kList + "..tmp",  "." + kList + ".tmp", kList + ".0123456789abcdef.tmp",
-                                ".other.txt.0123456789abcdef.tmp", "notes.txt"};
+  const std::string others[] = {"." + kList + ".0123456789ABCDEF.tmp",
+                                "." + kList + ".12345678901234567.tmp",
+                                "." + kList + "..tmp",
+                                "." + kList + ".tmp",
+                                kList + ".0123456789abcdef.tmp",
+                                ".other.txt.0123456789abcdef.tmp",
+                                "notes.txt"};
   for (const std::string &name : leftovers)
     dir.write(name, gbk("旧"));
   for (const std::string &name : others)

@@ -81,8 +81,8 @@ VOSTREL_SCENARIO(closeProgramFromMenu) {
     chooseFromPopup(QString::fromUtf8("关闭程序"));
     QWidget *gift = ui::giftWindowSlot.window();
     const QPoint local(10, 20);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, gift->mapToGlobal(local), Qt::RightButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, gift->mapToGlobal(local), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(gift, &release);
     report(QStringLiteral("menu-closed draw-loaded %1").arg(app::lifecycle().isLoaded(ui::drawWindowSlot)));
   });
@@ -98,7 +98,8 @@ VOSTREL_SCENARIO(fatalOnDestroyingUnloadedWindow) {
 namespace {
 app::WindowSlot failingStartWindow("failing", true, [](QWidget *) -> app::ProgramWindow * { return nullptr; });
 const support::ScenarioRegistration startWindowFails(
-    "startWindowFails", [] {}, [](app::StartupOptions &options) {
+    "startWindowFails", [] {},
+    [](app::StartupOptions &options) {
       options.startWindow = &failingStartWindow;
       // The box comes up inside start-up, before any scenario step could run.
       options.beforeLoad = [] { support::answerMessageBoxes(); };

@@ -469,7 +469,9 @@ void TestControlTheme::otherKindsTakeSchemeBorders() {
       QCOMPARE(at(image, indicator.center().x(), indicator.top()), hex(55, 98, 6));
     } else {
       // A round ring, smoothed: its darkest pixels on the left and top edges lean to the border colour.
-      auto nearBorder = [](QRgb p) { return std::abs(qRed(p) - 55) + std::abs(qGreen(p) - 98) + std::abs(qBlue(p) - 6) < 60; };
+      auto nearBorder = [](QRgb p) {
+        return std::abs(qRed(p) - 55) + std::abs(qGreen(p) - 98) + std::abs(qBlue(p) - 6) < 60;
+      };
       int left = 0, top = 0;
       for (int d = 0; d < 3; ++d) {
         left += nearBorder(image.pixel(indicator.left() + d, indicator.center().y()));

@@ -1,12 +1,12 @@
 // The draw window inside one process: its controls, the timer kind, the draw tick wiring, the
 // buttons, closing, dialog mode, and pixels read back from the window; its placement on
 // other screens through the harness.
-#include "support/gui_test_main.h"
-#include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
+#include "support/gui_test_main.h"
+#include "support/program_fixture.h"
 #include "support/scenarios.h"
 #include "ui/display_text.h"
 #include "ui/draw_window.h"
@@ -49,7 +49,9 @@ QTimer *innerTimer() { return clock1() ? clock1()->findChild<QTimer *>() : nullp
 std::string number() { return label("透明标签1")->labelText(); }
 
 QImage rgb(const QImage &image) { return image.convertToFormat(QImage::Format_RGB32); }
-QImage onScreen(QWidget *window) { return rgb(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage()); }
+QImage onScreen(QWidget *window) {
+  return rgb(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage());
+}
 QImage drawnAfresh(QWidget *window) { return rgb(window->grab().toImage()); }
 
 // The stage as the window should show it, whatever the asset holds.
@@ -344,15 +346,19 @@ private slots:
   void placementOnOtherScreens_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("800x600") << "800x600" << "draw -112,-84 1024x768";
-    QTest::newRow("1024x768") << "1024x768" << "draw 0,0 1024x768";
-    QTest::newRow("1280x1024") << "1280x1024" << "draw 128,128 1024x768";
+    QTest::newRow("800x600") << "800x600"
+                             << "draw -112,-84 1024x768";
+    QTest::newRow("1024x768") << "1024x768"
+                              << "draw 0,0 1024x768";
+    QTest::newRow("1280x1024") << "1280x1024"
+                               << "draw 128,128 1024x768";
   }
   void placementOnOtherScreens() {
     QFETCH(QString, screen);
     QFETCH(QString, expected);
     QTemporaryDir runDir;
-    const support::HarnessResult result = support::runHarness(QStringLiteral("drawWindowGeometry"), runDir.path(), screen);
+    const support::HarnessResult result =
+        support::runHarness(QStringLiteral("drawWindowGeometry"), runDir.path(), screen);
     QVERIFY2(!result.crashed, qPrintable(result.errors));
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.facts.contains(expected), qPrintable(result.facts.join('\n')));

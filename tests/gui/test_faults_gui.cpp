@@ -1,12 +1,12 @@
 // The draw window's records on hostile ground, pressed as the host presses them: a name that
 // is not valid GBK, a run directory that goes away and comes back, a disk that is full.
 
-#include "support/gui_test_main.h"
-#include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
+#include "support/gui_test_main.h"
+#include "support/program_fixture.h"
 #include "ui/display_text.h"
 #include "ui/draw_window.h"
 #include "ui/fonts.h"
@@ -95,9 +95,8 @@ private slots:
     QCOMPARE(readFile(list()), std::optional<std::string>(name));
     QCOMPARE(announcement(), announcementFor(name));
     const QString bad(QChar(0xFFFD));
-    QCOMPARE(ui::displayText(announcement()),
-             QString::fromUtf8("恭喜张") + bad + QString::fromUtf8("三") + bad + QChar(0x7F) +
-                 QString::fromUtf8("中奖了！"));
+    QCOMPARE(ui::displayText(announcement()), QString::fromUtf8("恭喜张") + bad + QString::fromUtf8("三") + bad +
+                                                  QChar(0x7F) + QString::fromUtf8("中奖了！"));
   }
 
   // While the roll goes on the run directory is removed: "暂停" announces an empty name and

@@ -1,7 +1,7 @@
 // Control fonts: each stored face finds its Debian font, and bold really draws heavier, at
 // 96 px too (Qt gives up synthesising bold above 64 px unless the process is prepared).
-#include "support/gui_test_main.h"
 #include "app/startup.h"
+#include "support/gui_test_main.h"
 #include "ui/fonts.h"
 
 #include <QApplication>

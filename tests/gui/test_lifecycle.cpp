@@ -1,8 +1,8 @@
 // The window lifecycle inside one process: queued destruction, the end rule, load on a
 // marked window, and dialog mode with its nested loop.
+#include "app/lifecycle.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
-#include "app/lifecycle.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -191,7 +191,7 @@ private slots:
         this, 20,
         [&] {
           QVERIFY(!app::lifecycle().isLoaded(waiting));
-          QVERIFY(waitingWindow); // parked, not deleted, while the loop runs
+          QVERIFY(waitingWindow);                       // parked, not deleted, while the loop runs
           QCOMPARE(app::lifecycle().quitRequests(), 0); // the dialog is still there
         },
         [] { app::lifecycle().closeRequest(dialog); });

@@ -1,11 +1,11 @@
 // The settings window: its controls and look, the person count that "确定" stores, and the
 // ways it closes, opened as the host opens it, by "设置" in the draw window (dialog mode).
-#include "support/gui_test_main.h"
-#include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
+#include "support/gui_test_main.h"
+#include "support/program_fixture.h"
 #include "support/scenarios.h"
 #include "ui/control_theme.h"
 #include "ui/display_text.h"
@@ -47,7 +47,6 @@ ui::DrawWindow *drawWindow() { return ui::drawWindowSlot.as<ui::DrawWindow>(); }
 bool settingsLoaded() { return app::lifecycle().isLoaded(ui::settingsWindowSlot); }
 
 using support::flushQueue;
-
 
 // What the draw window's timer did: the pending number after each tick, and the number that
 // tick put on show.

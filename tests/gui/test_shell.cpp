@@ -20,9 +20,12 @@ private slots:
   void giftBoxSitsHundredPixelsLeftOfTheRightEdge_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("geometry");
-    QTest::newRow("1920 wide") << "1920x1080" << "1820,50 50x50";
-    QTest::newRow("1024 wide") << "1024x768" << "924,50 50x50";
-    QTest::newRow("800 wide") << "800x600" << "700,50 50x50";
+    QTest::newRow("1920 wide") << "1920x1080"
+                               << "1820,50 50x50";
+    QTest::newRow("1024 wide") << "1024x768"
+                               << "924,50 50x50";
+    QTest::newRow("800 wide") << "800x600"
+                              << "700,50 50x50";
   }
   void giftBoxSitsHundredPixelsLeftOfTheRightEdge() {
     QFETCH(QString, screen);
@@ -61,8 +64,7 @@ private slots:
     const support::HarnessResult r = support::runHarness("closeProgramFromMenu", dir.path());
     QVERIFY2(!r.crashed, qPrintable(r.errors));
     // The chosen item acts only after the handler that showed the menu has returned.
-    QCOMPARE(r.facts,
-             (QStringList{"menu-closed draw-loaded 1", "destroyed draw", "destroyed gift", "exit-clean-up"}));
+    QCOMPARE(r.facts, (QStringList{"menu-closed draw-loaded 1", "destroyed draw", "destroyed gift", "exit-clean-up"}));
     QCOMPARE(r.exitCode, 0);
     QVERIFY(!QFile::exists(list));
   }
@@ -73,7 +75,8 @@ private slots:
     QTest::newRow("destroying a window that is not loaded")
         << "fatalOnDestroyingUnloadedWindow" << QString::fromUtf8("指定窗口或窗口组件不存在或尚未载入");
     QTest::newRow("start window cannot be made") << "startWindowFails" << QString::fromUtf8("载入启动窗口失败");
-    QTest::newRow("memory exhausted") << "memoryExhausted" << QString::fromUtf8("分配 4611686018427387904 字节内存失败!");
+    QTest::newRow("memory exhausted") << "memoryExhausted"
+                                      << QString::fromUtf8("分配 4611686018427387904 字节内存失败!");
     QTest::newRow("memory exhausted by small requests")
         << "memoryExhaustedBySmallRequests" << QString::fromUtf8("分配 1000 字节内存失败!");
   }

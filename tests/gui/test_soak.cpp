@@ -7,12 +7,12 @@
 // in the sanitizer build on a busy two-core machine. VOSTREL_SOAK=TICKS,DRAW,SETTINGS sets
 // the three counts, to look at one kind of cycle alone or to run longer.
 
-#include "support/gui_test_main.h"
-#include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
+#include "support/gui_test_main.h"
+#include "support/program_fixture.h"
 #include "ui/draw_window.h"
 #include "ui/edit_box.h"
 #include "ui/fonts.h"

@@ -1,9 +1,9 @@
 // The transparent label kind on a patterned backdrop: clamped properties, see-through
 // drawing, the four text effects, layout, mouse presses and the synchronous repaint of the
 // area under the label, read back from the window's backing store.
-#include "support/gui_test_main.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
+#include "support/gui_test_main.h"
 #include "ui/display_text.h"
 #include "ui/fonts.h"
 #include "ui/transparent_label.h"
@@ -45,7 +45,9 @@ protected:
 QImage rgb(const QImage &image) { return image.convertToFormat(QImage::Format_RGB32); }
 
 // What the screen holds for the window now: its backing store, as the last paints left it.
-QImage onScreen(QWidget *window) { return rgb(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage()); }
+QImage onScreen(QWidget *window) {
+  return rgb(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage());
+}
 // The window drawn afresh from scratch.
 QImage drawnAfresh(QWidget *window) { return rgb(window->grab().toImage()); }
 
@@ -69,8 +71,8 @@ int maxChannelDifference(const QImage &a, const QImage &b) {
     for (int x = 0; x < a.width(); ++x) {
       const QRgb p = a.pixel(x, y);
       const QRgb q = b.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                        std::abs(qBlue(p) - qBlue(q))});
+      worst = std::max(
+          {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
     }
   return worst;
 }

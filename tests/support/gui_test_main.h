@@ -19,14 +19,14 @@ void prepareTestApplication();
 void dropPlatformNoise();
 } // namespace support
 
-#define VOSTREL_GUI_TEST_MAIN(TestClass)                                                                              \
+#define VOSTREL_GUI_TEST_MAIN(TestClass)                                                                               \
   int main(int argc, char **argv) {                                                                                    \
     support::prepareTestProcess();                                                                                     \
     QApplication application(argc, argv);                                                                              \
     support::prepareTestApplication();                                                                                 \
     TestClass test;                                                                                                    \
     QTest::qInit(&test, argc, argv);                                                                                   \
-    support::dropPlatformNoise(); /* over the test log's own handler */                                              \
+    support::dropPlatformNoise(); /* over the test log's own handler */                                                \
     const int failures = QTest::qRun();                                                                                \
     QTest::qCleanup();                                                                                                 \
     return failures;                                                                                                   \

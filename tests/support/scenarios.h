@@ -28,7 +28,7 @@ struct ScenarioRegistration {
 
 #define VOSTREL_SCENARIO(name)                                                                                         \
   static void scenario_##name();                                                                                       \
-  static const support::ScenarioRegistration registration_##name(#name, scenario_##name);                            \
+  static const support::ScenarioRegistration registration_##name(#name, scenario_##name);                              \
   static void scenario_##name()
 
 // Queues fn to run after everything already queued (a fresh turn of the event loop).
@@ -42,10 +42,10 @@ void answerMessageBoxes();
 int runScenario(int argc, char **argv);
 
 struct HarnessResult {
-  int exitCode = -1000;  // the process exit code (255 for -1)
-  bool crashed = false;  // ended by a signal
-  QStringList facts;     // stdout lines
-  QString errors;        // stderr
+  int exitCode = -1000; // the process exit code (255 for -1)
+  bool crashed = false; // ended by a signal
+  QStringList facts;    // stdout lines
+  QString errors;       // stderr
 };
 // Runs the harness as a child process on the offscreen platform with a screen of the given
 // size ("1920x1080", "1024x768", "800x600", "1280x1024").

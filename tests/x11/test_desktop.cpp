@@ -1,10 +1,10 @@
 // The gift window on a real X server: kept off the taskbar, and its tray icon in a real
 // notification area (trayer), clicked with xdotool.
-#include "support/gui_test_main.h"
-#include "support/program_fixture.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
 #include "app/startup.h"
+#include "support/gui_test_main.h"
+#include "support/program_fixture.h"
 #include "ui/draw_window.h"
 #include "ui/fonts.h"
 #include "ui/gift_window.h"
@@ -65,7 +65,7 @@ private slots:
   void initTestCase() {
     // A notification area for the icon; there is no window manager on this server.
     m_trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
-                                             "120", "--height", "24", "--SetDockType", "false"});
+                                              "120", "--height", "24", "--SetDockType", "false"});
     QVERIFY(m_trayer.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
   }
@@ -84,9 +84,7 @@ private slots:
     QVERIFY(!netWmState(ui::drawWindowSlot.window()).contains(atom("_NET_WM_STATE_SKIP_TASKBAR")));
   }
 
-  void giftBoxSitsAtTheRightOnTheRealScreen() {
-    QTRY_COMPARE(gift()->geometry(), QRect(1820, 50, 50, 50));
-  }
+  void giftBoxSitsAtTheRightOnTheRealScreen() { QTRY_COMPARE(gift()->geometry(), QRect(1820, 50, 50, 50)); }
 
   void trayIconAnswersTheMouseAsTrayEvents() {
     QSystemTrayIcon *icon = gift()->trayIcon()->systemIcon();
