@@ -59,34 +59,25 @@ bool writeAllAt(int fd, const char *data, std::size_t size, off_t offset) {
 std::optional<std::string> readToEnd(int fd, off_t expected) {
   if (expected > kLargestReadable)
     return std::nullopt;
-  std::string bytes;
-  bytes.resize(static_cast<std::size_t>(expected));
+  std::string bytes(static_cast<std::size_t>(expected), '\0');
   std::size_t done = 0;
+  char more[4096];
   for (;;) {
-    if (done == bytes.size()) {
-      // The check for more goes through a small buffer, so a file read whole is not copied
-      // into a larger string.
-      char more[4096];
-      const ssize_t n = ::read(fd, more, sizeof more);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n < 0)
-        return std::nullopt;
-      if (n == 0)
-        break;
-      if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargestReadable))
-        return std::nullopt;
-      bytes.append(more, static_cast<std::size_t>(n));
-      done = bytes.size();
-      continue;
-    }
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    // Straight into the string while it has room; beyond that through a small buffer, so a
+    // file read whole is never copied into a larger string just to find its end.
+    const bool room = done < bytes.size();
+    const ssize_t n = ::read(fd, room ? bytes.data() + done : more, room ? bytes.size() - done : sizeof more);
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
       return std::nullopt;
     if (n == 0)
       break;
+    if (!room) {
+      if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargestReadable))
+        return std::nullopt;
+      bytes.append(more, static_cast<std::size_t>(n));
+    }
     done += static_cast<std::size_t>(n);
   }
   bytes.resize(done);

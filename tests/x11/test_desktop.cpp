@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
+#include "support/x11_properties.h"
 #include "ui/draw_window.h"
 #include "ui/fonts.h"
 #include "ui/gift_window.h"
@@ -26,29 +27,7 @@ namespace {
 
 ui::GiftWindow *gift() { return ui::giftWindowSlot.as<ui::GiftWindow>(); }
 
-xcb_connection_t *connection() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
-
-xcb_atom_t atom(const char *name) {
-  auto cookie = xcb_intern_atom(connection(), 0, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection(), cookie, nullptr);
-  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return a;
-}
-
-QList<xcb_atom_t> netWmState(QWidget *w) {
-  auto cookie = xcb_get_property(connection(), 0, static_cast<xcb_window_t>(w->winId()), atom("_NET_WM_STATE"),
-                                 XCB_ATOM_ATOM, 0, 64);
-  xcb_get_property_reply_t *reply = xcb_get_property_reply(connection(), cookie, nullptr);
-  QList<xcb_atom_t> atoms;
-  if (reply && reply->format == 32) {
-    const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-    for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
-      atoms << data[i];
-  }
-  std::free(reply);
-  return atoms;
-}
+QList<quint32> netWmState(QWidget *w) { return support::windowProperty(support::xid(w), "_NET_WM_STATE").values(); }
 
 void xdotool(const QStringList &args) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0); }
 
@@ -77,11 +56,11 @@ private slots:
   void cleanup() { m_program.end(); }
 
   void giftWindowIsKeptOffTheTaskbarAndTheDrawWindowIsNot() {
-    const QList<xcb_atom_t> giftState = netWmState(gift());
-    QVERIFY(giftState.contains(atom("_NET_WM_STATE_SKIP_TASKBAR")));
-    QVERIFY(giftState.contains(atom("_NET_WM_STATE_SKIP_PAGER")));
+    const QList<quint32> giftState = netWmState(gift());
+    QVERIFY(giftState.contains(support::x11Atom("_NET_WM_STATE_SKIP_TASKBAR")));
+    QVERIFY(giftState.contains(support::x11Atom("_NET_WM_STATE_SKIP_PAGER")));
     app::lifecycle().load(ui::drawWindowSlot);
-    QVERIFY(!netWmState(ui::drawWindowSlot.window()).contains(atom("_NET_WM_STATE_SKIP_TASKBAR")));
+    QVERIFY(!netWmState(ui::drawWindowSlot.window()).contains(support::x11Atom("_NET_WM_STATE_SKIP_TASKBAR")));
   }
 
   void giftBoxSitsAtTheRightOnTheRealScreen() { QTRY_COMPARE(gift()->geometry(), QRect(1820, 50, 50, 50)); }

@@ -4,6 +4,7 @@
 // harness's "trayWatched" scenario) that reports what it shows; the mouse comes from xdotool
 // and the host's calls from here.
 #include "support/scenarios.h"
+#include "support/x11_properties.h"
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -88,21 +89,11 @@ QDBusMessage callItem(const QString &service, const QString &path, const QString
   return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
 }
 
-xcb_connection_t *connection() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
-
-xcb_atom_t atom(const char *name) {
-  auto cookie = xcb_intern_atom(connection(), 0, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection(), cookie, nullptr);
-  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return a;
-}
-
 // Whether some window owns the selection named `name`: an XEmbed notification area owns
 // _NET_SYSTEM_TRAY_S0, a window manager WM_S0.
 bool selectionOwned(const char *name) {
-  xcb_get_selection_owner_reply_t *reply =
-      xcb_get_selection_owner_reply(connection(), xcb_get_selection_owner(connection(), atom(name)), nullptr);
+  xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
+      support::x11Connection(), xcb_get_selection_owner(support::x11Connection(), support::x11Atom(name)), nullptr);
   const bool owned = reply && reply->owner != XCB_NONE;
   std::free(reply);
   return owned;
