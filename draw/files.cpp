@@ -28,12 +28,6 @@ public:
   FileDescriptor &operator=(const FileDescriptor &) = delete;
 
   int get() const { return m_fd; }
-  // Closes now and says whether the close (which may report a late write error) succeeded.
-  bool close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
 
 private:
   int m_fd;
@@ -190,7 +184,7 @@ bool replaceThroughCopy(const std::string &target, const struct stat *existing, 
   }
   if (fd < 0)
     return false;
-  FileDescriptor copy(fd);
+  const FileDescriptor copy(fd);
   // Held until the copy is renamed or removed: a program sweeping leftovers leaves it alone.
   bool ok = ::flock(fd, LOCK_EX) == 0;
   if (existing)
@@ -201,7 +195,6 @@ bool replaceThroughCopy(const std::string &target, const struct stat *existing, 
     ::unlink(copyPath.c_str());
     return false;
   }
-  copy.close();
   // The rename itself reaches the disk only with the directory.
   const FileDescriptor dir(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0)

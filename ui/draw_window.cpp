@@ -145,8 +145,7 @@ void DrawWindow::onTimerElapsed() {
 }
 
 void DrawWindow::paintEvent(QPaintEvent *event) {
-  if (!m_stageTried || m_stageRatio != devicePixelRatio()) {
-    m_stageTried = true;
+  if (m_stageRatio != devicePixelRatio()) {
     m_stageRatio = devicePixelRatio();
     m_stage = decodePictureFor(QStringLiteral("stage"), m_stageRatio);
     // In the backing store's own format the per-tick redraw is a plain copy.

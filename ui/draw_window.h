@@ -45,9 +45,8 @@ private:
   TransparentLabel *透明标签3;
   TransparentLabel *透明标签4;
 
-  QImage m_stage; // decoded at the first paint, kept until the window goes or changes scale
-  bool m_stageTried = false;
-  qreal m_stageRatio = 1; // the device pixel ratio m_stage was chosen for
+  QImage m_stage;         // decoded at the first paint, kept until the window goes or changes scale
+  qreal m_stageRatio = 0; // the device pixel ratio m_stage was chosen for, 0 before the first paint
 };
 
 } // namespace ui

@@ -73,8 +73,7 @@ void GiftWindow::closeProgram() {
 }
 
 void GiftWindow::paintEvent(QPaintEvent *) {
-  if (!m_pictureTried || m_pictureRatio != devicePixelRatio()) {
-    m_pictureTried = true;
+  if (m_pictureRatio != devicePixelRatio()) {
     m_pictureRatio = devicePixelRatio();
     m_picture = decodePictureFor(QStringLiteral("gift"), m_pictureRatio);
   }

@@ -39,9 +39,8 @@ protected:
 private:
   Menu m_menu;
   TrayIcon *m_tray = nullptr;
-  QImage m_picture; // decoded at the first paint, kept until the window goes or changes scale
-  bool m_pictureTried = false;
-  qreal m_pictureRatio = 1; // the device pixel ratio m_picture was chosen for
+  QImage m_picture;         // decoded at the first paint, kept until the window goes or changes scale
+  qreal m_pictureRatio = 0; // the device pixel ratio m_picture was chosen for, 0 before the first paint
   bool m_dragging = false;
   QPoint m_dragOffset;
 };
