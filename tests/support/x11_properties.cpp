@@ -1,6 +1,8 @@
 #include "support/x11_properties.h"
 
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -55,6 +57,30 @@ xcb_window_t inputFocus() {
   std::free(reply);
   return focus;
 }
+
+xcb_window_t topLevelUnderPointer() {
+  xcb_query_pointer_reply_t *reply =
+      xcb_query_pointer_reply(x11Connection(), xcb_query_pointer(x11Connection(), x11Root()), nullptr);
+  const xcb_window_t child = reply ? reply->child : xcb_window_t{XCB_NONE};
+  std::free(reply);
+  return child;
+}
+
+xcb_window_t topLevelOf(xcb_window_t window) {
+  for (;;) {
+    xcb_query_tree_reply_t *tree =
+        xcb_query_tree_reply(x11Connection(), xcb_query_tree(x11Connection(), window), nullptr);
+    if (!tree)
+      return XCB_NONE;
+    const xcb_window_t parent = tree->parent, root = tree->root;
+    std::free(tree);
+    if (parent == root || parent == XCB_NONE)
+      return window;
+    window = parent;
+  }
+}
+
+void xdotool(const QStringList &args) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0); }
 
 QSize deviceSize(xcb_window_t window) {
   xcb_get_geometry_reply_t *reply =

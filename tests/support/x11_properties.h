@@ -1,10 +1,12 @@
 #pragma once
 // Reading what a window manager publishes, for tests on a real X server: properties of
-// windows and of the root window, and the input focus. Uses the program's own connection.
+// windows and of the root window, the input focus and the window under the pointer. Uses the
+// program's own connection. The pointer itself is driven by xdotool, as a host's mouse.
 
 #include <QByteArray>
 #include <QList>
 #include <QSize>
+#include <QStringList>
 
 #include <xcb/xcb.h>
 
@@ -28,6 +30,13 @@ X11Property windowProperty(xcb_window_t window, const char *name);
 // The window manager's stacking order, bottom first (_NET_CLIENT_LIST_STACKING).
 QList<quint32> stacking();
 xcb_window_t inputFocus();
+// The top-level window under the pointer (a managed window's frame), and the top-level window
+// that holds a given window: equal when the pointer is over that window or its frame.
+xcb_window_t topLevelUnderPointer();
+xcb_window_t topLevelOf(xcb_window_t window);
+// Runs xdotool with these arguments; a failed run fails the test.
+void xdotool(const QStringList &args);
+
 // The size of a window's client area in the screen's own pixels.
 QSize deviceSize(xcb_window_t window);
 

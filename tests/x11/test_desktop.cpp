@@ -29,7 +29,7 @@ ui::GiftWindow *gift() { return ui::giftWindowSlot.as<ui::GiftWindow>(); }
 
 QList<quint32> netWmState(QWidget *w) { return support::windowProperty(support::xid(w), "_NET_WM_STATE").values(); }
 
-void xdotool(const QStringList &args) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0); }
+using support::xdotool;
 
 using support::flushQueue;
 

@@ -99,7 +99,7 @@ bool selectionOwned(const char *name) {
   return owned;
 }
 
-void xdotool(const QStringList &args) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0); }
+using support::xdotool;
 
 QString winnerList(const QTemporaryDir &dir) { return dir.filePath(QString::fromUtf8("中奖名单.txt")); }
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -36,10 +37,16 @@ bool onTopWithFocus(const QWidget *w) {
   return !order.isEmpty() && order.last() == xid(w) && inputFocus() == xid(w);
 }
 
-void xdotool(const QStringList &args) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0); }
+using support::xdotool;
 
-void clickAt(const QPoint &global) {
-  xdotool({"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+// A left click at a point of a window, once the server has the pointer over that window: a
+// click that the window manager still takes for the bare desktop would test nothing.
+void clickOn(const QWidget *window, const QPoint &local) {
+  const QPoint global = window->mapToGlobal(local);
+  xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+  const xcb_window_t target = support::topLevelOf(xid(window->window()));
+  QTRY_COMPARE_WITH_TIMEOUT(support::topLevelUnderPointer(), target, 5000);
+  xdotool({"click", "1"});
 }
 
 // Opens the settings window as the host does, by a click on "设置", and runs the checks inside
@@ -61,7 +68,7 @@ void withSettingsOpen(QWidget *stage, const std::function<void(QWidget *settings
   poll.start(20);
   auto *settingsButton = stage->findChild<QPushButton *>(QStringLiteral("按钮3"));
   QVERIFY(settingsButton);
-  clickAt(settingsButton->mapToGlobal(settingsButton->rect().center()));
+  clickOn(settingsButton, settingsButton->rect().center());
   QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
 }
 
@@ -80,11 +87,18 @@ QWidget *openStage() {
 class WindowManagerTest : public QObject {
   Q_OBJECT
   QProcess m_openbox;
+  QTemporaryDir m_logDirectory;
   support::ProgramFixture m_program;
+
+  QString openboxLog() const { return m_logDirectory.filePath(QStringLiteral("openbox.log")); }
 
 private slots:
   void initTestCase() {
-    m_openbox.start(QStringLiteral("openbox"), {"--sm-disable"});
+    // What openbox decided about the focus goes to a file, shown when a test fails.
+    QVERIFY(m_logDirectory.isValid());
+    m_openbox.setProcessChannelMode(QProcess::MergedChannels);
+    m_openbox.setStandardOutputFile(openboxLog());
+    m_openbox.start(QStringLiteral("openbox"), {"--sm-disable", "--debug-focus"});
     QVERIFY(m_openbox.waitForStarted());
     // Openbox announces itself before it manages windows: wait until it manages one.
     QWidget probe;
@@ -97,7 +111,16 @@ private slots:
     m_openbox.waitForFinished();
   }
   void init() { QVERIFY(m_program.start()); }
-  void cleanup() { m_program.end(); }
+  void cleanup() {
+    m_program.end();
+    if (QTest::currentTestFailed()) {
+      QFile log(openboxLog());
+      if (log.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        qInfo().noquote() << "openbox, last lines:\n" + lines.mid(qMax<qsizetype>(0, lines.size() - 120)).join('\n');
+      }
+    }
+  }
 
   // A click on the disabled stage: the window manager raises the stage, and the dialog must
   // come along above it and keep the keyboard focus. The gift window stays usable.
@@ -107,7 +130,7 @@ private slots:
     withSettingsOpen(stage, [stage](QWidget *settings) {
       QTRY_VERIFY_WITH_TIMEOUT(onTopWithFocus(settings), 5000);
 
-      clickAt(stage->mapToGlobal(QPoint(100, 400))); // bare stage, away from the dialog
+      clickOn(stage, QPoint(100, 400)); // bare stage, away from the dialog
       // Nothing may change: watch the stacking and the focus for a while after the click.
       QElapsedTimer watched;
       watched.start();
@@ -125,8 +148,7 @@ private slots:
       // The gift window is not blocked: a click on it gives it the focus. Its double-click
       // opens the draw window, which is there already: the stage comes forward, and the
       // dialog with it, above it and with the focus.
-      const QPoint giftBox = ui::giftWindowSlot.window()->mapToGlobal(QPoint(25, 25));
-      clickAt(giftBox);
+      clickOn(ui::giftWindowSlot.window(), QPoint(25, 25));
       QTRY_COMPARE_WITH_TIMEOUT(inputFocus(), xid(ui::giftWindowSlot.window()), 5000);
       xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
       QTRY_VERIFY_WITH_TIMEOUT(onTopWithFocus(settings), 5000);
