@@ -5,7 +5,9 @@
 // Both run as child processes of this bench, program and plain alternately, so each one's
 // getrusage is its own; each waits until its window is exposed, lets the timer run 50 ticks,
 // then measures the given number of ticks. Printed: CPU per tick, ticks delivered per second
-// and the median of the program/plain ratios of the rounds.
+// and the median of the program/plain ratios of the rounds; and, before and after the rounds,
+// what this machine itself delivers to a thread that sleeps to the same 20 ms deadlines and,
+// like the program's timer, never catches up on a late one: no program can deliver more here.
 //
 //   bench_tick [ROUNDS] [TICKS]      (default 5 rounds of each child, 1000 ticks each, the least)
 // It needs a real X server; without a display it runs itself under xvfb-run.
@@ -29,10 +31,12 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -162,6 +166,36 @@ int plainChild(char **argv, int ticks) {
   return application.exec();
 }
 
+// Sleeps to deadlines kPeriodMs apart, `ticks` times; a wake-up later than the next deadline
+// starts the schedule anew from the wake-up, as a timer that is not repeated to catch up does.
+// Returns the wake-ups per second and counts those more than half a period late.
+double deadlinesPerSecond(int ticks, int *lateWakeUps) {
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::milliseconds(kPeriodMs);
+  const Clock::time_point start = Clock::now();
+  Clock::time_point next = start + period;
+  *lateWakeUps = 0;
+  for (int i = 0; i < ticks; ++i) {
+    std::this_thread::sleep_until(next);
+    const Clock::time_point now = Clock::now();
+    if (now - next > period / 2)
+      ++*lateWakeUps;
+    next += period;
+    if (next < now)
+      next = now + period;
+  }
+  return ticks / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void printMachineCeiling(const char *when, int ticks) {
+  int late = 0;
+  const double perSecond = deadlinesPerSecond(ticks, &late);
+  std::printf("this machine %s: %d sleeps to 20 ms deadlines woke %.2f times per second, %d of them over 10 ms "
+              "late\n",
+              when, ticks, perSecond, late);
+  std::fflush(stdout);
+}
+
 struct Figures {
   bool complete = false;
   double cpuMsPerTick = 0;
@@ -200,6 +234,7 @@ int main(int argc, char **argv) {
   std::printf("%d rounds of the program, then the plain Qt program, each %d ticks at %d ms after %d to warm up, "
               "on X display %s\n",
               rounds, ticks, kPeriodMs, kWarmUpTicks, qPrintable(qEnvironmentVariable("DISPLAY")));
+  printMachineCeiling("before the rounds", ticks);
   std::printf("%5s  %24s  %24s  %13s\n", "round", "program CPU/tick, ticks/s", "plain CPU/tick, ticks/s",
               "program/plain");
   std::fflush(stdout);
@@ -223,6 +258,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "a child did not report its figures\n");
     return 1;
   }
+
+  printMachineCeiling("after the rounds ", ticks);
 
   const auto medianOf = [](const std::vector<Figures> &runs, double Figures::*field) {
     std::vector<double> values;
