@@ -2,8 +2,8 @@
 // with one line and exit code 1 (never Qt's abort); a Wayland display without X is used
 // natively, here under weston's headless backend.
 #include "support/scenarios.h"
+#include "support/weston.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -11,24 +11,11 @@
 
 class DisplayTest : public QObject {
   Q_OBJECT
-  QTemporaryDir m_runtime; // XDG_RUNTIME_DIR: where Wayland sockets live, private to the user
+  support::HeadlessWeston m_weston; // started by the one test that needs it; its runtime folder for all
 
-  // The test's environment without any display or window-system choice.
-  QProcessEnvironment withoutDisplay() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-      env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    return env;
-  }
+  QProcessEnvironment withoutDisplay() const { return m_weston.withoutDisplay(); }
 
 private slots:
-  void initTestCase() {
-    QVERIFY(m_runtime.isValid());
-    QVERIFY(QFile::setPermissions(m_runtime.path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-  }
-
   void startWithoutAUsableDisplayEndsWithOneLine_data() {
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("waylandDisplay");
@@ -68,24 +55,10 @@ private slots:
   // With a Wayland display and no X server the program runs on Wayland itself: both windows
   // reach the compositor's screen and the program ends normally.
   void startsOnWaylandWithoutX() {
-    QProcessEnvironment env = withoutDisplay();
-    QProcess weston;
-    weston.setProcessEnvironment(env);
-    weston.setProcessChannelMode(QProcess::MergedChannels);
-    weston.start(QStringLiteral("weston"), {"--backend=headless-backend.so", "--socket=vostrel-test", "--idle-time=0",
-                                            "--width=1920", "--height=1080"});
-    QVERIFY2(weston.waitForStarted(), "weston (Debian package weston) is not installed");
-    const QString socket = QDir(m_runtime.path()).filePath(QStringLiteral("vostrel-test"));
-    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(socket) || weston.state() == QProcess::NotRunning, "weston made no socket",
-                              10000);
-    QVERIFY2(weston.state() == QProcess::Running, weston.readAll().constData());
-
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("vostrel-test"));
+    QVERIFY2(m_weston.start(), qPrintable(m_weston.error()));
     QTemporaryDir runDirectory;
     const support::HarnessResult result =
-        support::runHarnessIn(env, "windowsReachTheDisplay", runDirectory.path(), 30000);
-    weston.terminate();
-    weston.waitForFinished();
+        support::runHarnessIn(m_weston.withWayland(), "windowsReachTheDisplay", runDirectory.path(), 30000);
     QVERIFY2(!result.crashed, qPrintable(result.facts.join(" | ") + " | " + result.errors));
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.facts, QStringList({"platform wayland", "gift shown", "draw shown", "exit-clean-up"}));
