@@ -11,18 +11,21 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include <utility>
+
 namespace ui {
 
 namespace {
 
-// Where the icon can ever be shown: on X11 always, since Qt docks it into an XEmbed
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// Where the icon can be shown now: on X11 always, since Qt docks it into an XEmbed
 // notification area as soon as one appears, even long after start-up (a panel started after
-// the program, or restarted); elsewhere only with a StatusNotifier host.
+// the program, or restarted); on Wayland once a StatusNotifier host is there.
 bool notificationAreaPossible() {
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("xcb"))
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
     return true;
-  return platform.startsWith(QLatin1String("wayland")) && statusNotifierHostRegistered();
+  return onWayland() && statusNotifierHostRegistered();
 }
 
 // The tray event of a mouse event on the docked icon window, or 0 for none. A release counts
@@ -59,8 +62,10 @@ void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip, const 
     return;
   }
   if (!m_icon) {
-    if (!notificationAreaPossible())
-      return; // no notification area, now or later: no icon and nothing to report
+    if (!notificationAreaPossible()) {
+      waitForHost(icoBytes, gbkTip, large);
+      return; // nothing to report: the icon comes with the host, if one ever does
+    }
     create();
   }
   QIcon icon(QPixmap::fromImage(image));
@@ -71,9 +76,26 @@ void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip, const 
   m_icon->show();
 }
 
+// On Wayland only a StatusNotifier host shows icons. A panel that starts after the program
+// (autostart at login) gets the icon as soon as its host registers: the icon is made only
+// then, since Qt settles the protocol when the first icon is made.
+void TrayIcon::waitForHost(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large) {
+  if (!onWayland())
+    return;
+  m_pending = Pending{icoBytes, gbkTip, large};
+  if (m_waiting)
+    return;
+  m_waiting = true;
+  whenStatusNotifierHostRegisters(this, [this] {
+    m_waiting = false;
+    if (const std::optional<Pending> p = std::exchange(m_pending, std::nullopt))
+      set(p->icoBytes, p->gbkTip, p->large);
+  });
+}
+
 void TrayIcon::create() {
   // Asked just before Qt asks the same, when the icon is made: both then agree on the protocol.
-  m_statusNotifier = statusNotifierHostRegistered();
+  m_statusNotifier = trayIconsUseStatusNotifier();
   m_icon = new QSystemTrayIcon(this);
   if (!m_statusNotifier) {
     // The docked window's own mouse events, seen before Qt's handling, which reports presses.
@@ -111,6 +133,7 @@ void TrayIcon::post(int type) {
 }
 
 void TrayIcon::remove() {
+  m_pending.reset();
   if (!m_icon)
     return;
   qApp->removeEventFilter(this);

@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QMenu;
@@ -41,7 +42,7 @@ public:
 
   // Set tray icon: the image from the ICO bytes by the icon image rule, the tip cut to 62
   // bytes. Without an image an existing icon is removed. With no notification area yet the
-  // icon appears as soon as one does.
+  // icon appears as soon as one does (on Wayland: a StatusNotifier host registers).
   // `large`, when given, is the same image drawn for screens at scale 2.
   void set(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large = QImage());
   void remove();
@@ -56,13 +57,23 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  void waitForHost(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large);
   void create();
   void post(int type);
+
+  // What set() was given while no notification area could show it.
+  struct Pending {
+    QByteArray icoBytes;
+    std::string gbkTip;
+    QImage large;
+  };
 
   std::function<void(int)> m_trayEvent;
   QSystemTrayIcon *m_icon = nullptr;
   QMenu *m_menu = nullptr;
   bool m_statusNotifier = false;
+  std::optional<Pending> m_pending;
+  bool m_waiting = false;
 };
 
 } // namespace ui

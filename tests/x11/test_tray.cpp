@@ -1,9 +1,10 @@
 // The tray icon as hosts meet it, under a real window manager (openbox): in an XEmbed
 // notification area (trayer) started before or after the program, and at a StatusNotifier
-// host on a D-Bus session of this test's own. The program runs as a child process (the
-// harness's "trayWatched" scenario) that reports what it shows; the mouse comes from xdotool
-// and the host's calls from here.
+// host on a D-Bus session of this test's own, under X11 and on Wayland (weston). The program runs as a child process
+// (the harness's "trayWatched" scenario) that reports what it shows; the mouse comes from xdotool and the host's calls
+// from here.
 #include "support/scenarios.h"
+#include "support/weston.h"
 #include "support/x11_properties.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +44,8 @@ class Watcher : public QObject {
   Q_PROPERTY(int ProtocolVersion READ protocolVersion)
 public:
   QStringList items;
-  bool isStatusNotifierHostRegistered() const { return true; }
+  bool hostRegistered = true;
+  bool isStatusNotifierHostRegistered() const { return hostRegistered; }
   QStringList registeredStatusNotifierItems() const { return items; }
   int protocolVersion() const { return 0; }
 
@@ -164,6 +167,15 @@ class TrayTest : public QObject {
     return {};
   }
 
+  // The watcher and its host come onto this test's session bus.
+  void offerStatusNotifierHost() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher,
+                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                                   QDBusConnection::ExportAllSignals));
+    QVERIFY(bus.registerService(kWatcherService));
+  }
+
 private slots:
   void initTestCase() {
     m_program.setProcessChannelMode(QProcess::SeparateChannels);
@@ -187,11 +199,13 @@ private slots:
       m_program.kill();
       m_program.waitForFinished();
     }
+    m_program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     if (m_trayer.state() != QProcess::NotRunning)
       stopTrayer();
     QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
     QDBusConnection::sessionBus().unregisterService(kWatcherService);
     m_watcher.items.clear();
+    m_watcher.hostRegistered = true;
   }
 
   // The menu opens when the right button comes up, not while it is held, to the left of the
@@ -257,11 +271,7 @@ private slots:
   // exports lists the program menu, and "关闭程序" chosen there deletes the list and ends the
   // program.
   void statusNotifierHostActivatesAndShowsTheProgramMenu() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QVERIFY(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher,
-                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
-                                   QDBusConnection::ExportAllSignals));
-    QVERIFY(bus.registerService(kWatcherService));
+    offerStatusNotifierHost();
     QTemporaryDir dir;
     writeWinnerList(dir);
     startProgram(dir);
@@ -306,6 +316,41 @@ private slots:
     QVERIFY(!QFile::exists(winnerList(dir)));
     const qsizetype draw = m_facts.indexOf(QStringLiteral("destroyed draw"));
     QVERIFY2(draw >= 0 && draw < m_facts.indexOf(QStringLiteral("destroyed gift")), qPrintable(m_facts.join('\n')));
+  }
+
+  // On Wayland only a StatusNotifier host shows icons. A panel that comes up after the program
+  // (autostart at login) gets the icon as soon as its host registers, and the icon works:
+  // whether the watcher comes with the host or was on the bus before it.
+  void statusNotifierHostThatStartsAfterTheProgramOnWayland_data() {
+    QTest::addColumn<bool>("watcherFirst");
+    QTest::newRow("watcher and host come together") << false;
+    QTest::newRow("watcher first, its host later") << true;
+  }
+  void statusNotifierHostThatStartsAfterTheProgramOnWayland() {
+    QFETCH(bool, watcherFirst);
+    if (watcherFirst) {
+      m_watcher.hostRegistered = false;
+      offerStatusNotifierHost();
+    }
+    support::HeadlessWeston weston;
+    QVERIFY2(weston.start(), qPrintable(weston.error()));
+    m_program.setProcessEnvironment(weston.withWayland());
+    QTemporaryDir dir;
+    startProgram(dir);
+    QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("tray-icon none")), 10000);
+    QTest::qWait(500); // the program has settled with no host to show its icon
+    QVERIFY2(m_watcher.items.isEmpty(), qPrintable(m_facts.join('\n')));
+
+    m_watcher.hostRegistered = true;
+    if (!watcherFirst)
+      offerStatusNotifierHost();
+    emit m_watcher.StatusNotifierHostRegistered();
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher.items.size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(lastFact(QStringLiteral("tray-icon")) != QStringLiteral("tray-icon none"), 5000);
+    const QDBusMessage activate = callItem(m_watcher.items.first(), QStringLiteral("/StatusNotifierItem"),
+                                           kItemInterface, QStringLiteral("Activate"), {0, 0});
+    QCOMPARE(activate.type(), QDBusMessage::ReplyMessage);
+    QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("draw-open")), 5000);
   }
 };
 
