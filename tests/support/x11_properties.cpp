@@ -82,6 +82,14 @@ xcb_window_t topLevelOf(xcb_window_t window) {
 
 void xdotool(const QStringList &args) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0); }
 
+void movePointerOnto(const QWidget *window, const QPoint &local) {
+  const QPoint global = window->mapToGlobal(local);
+  xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+  const xcb_window_t target = topLevelOf(xid(window->window()));
+  QVERIFY2(target != XCB_NONE, "the window is not on the screen");
+  QTRY_COMPARE_WITH_TIMEOUT(topLevelUnderPointer(), target, 5000);
+}
+
 QSize deviceSize(xcb_window_t window) {
   xcb_get_geometry_reply_t *reply =
       xcb_get_geometry_reply(x11Connection(), xcb_get_geometry(x11Connection(), window), nullptr);

@@ -10,6 +10,7 @@
 
 #include <xcb/xcb.h>
 
+class QPoint;
 class QWidget;
 
 namespace support {
@@ -36,6 +37,10 @@ xcb_window_t topLevelUnderPointer();
 xcb_window_t topLevelOf(xcb_window_t window);
 // Runs xdotool with these arguments; a failed run fails the test.
 void xdotool(const QStringList &args);
+// Moves the pointer to a point of a window and waits until the server has it over that window
+// (or the frame or notification area that holds it): a click that the window manager still
+// takes for the bare desktop would test nothing. A pointer that never gets there fails the test.
+void movePointerOnto(const QWidget *window, const QPoint &local);
 
 // The size of a window's client area in the screen's own pixels.
 QSize deviceSize(xcb_window_t window);

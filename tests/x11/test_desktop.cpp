@@ -9,6 +9,7 @@
 #include "ui/draw_window.h"
 #include "ui/fonts.h"
 #include "ui/gift_window.h"
+#include "ui/platform_x11.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
@@ -71,7 +72,12 @@ private slots:
     QCOMPARE(icon->toolTip(), QStringLiteral("Vostrel"));
     QTRY_VERIFY(icon->geometry().isValid());
     const QPoint centre = icon->geometry().center();
-    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    const QWidget *docked = nullptr; // Qt's own window for the icon, held by the notification area
+    for (const QWidget *w : QApplication::topLevelWidgets())
+      if (ui::isEmbeddedTrayWindow(w))
+        docked = w;
+    QVERIFY(docked);
+    support::movePointerOnto(docked, docked->mapFromGlobal(centre));
 
     // A single left click does nothing.
     xdotool({"click", "1"});

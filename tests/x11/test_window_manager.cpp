@@ -39,13 +39,8 @@ bool onTopWithFocus(const QWidget *w) {
 
 using support::xdotool;
 
-// A left click at a point of a window, once the server has the pointer over that window: a
-// click that the window manager still takes for the bare desktop would test nothing.
 void clickOn(const QWidget *window, const QPoint &local) {
-  const QPoint global = window->mapToGlobal(local);
-  xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
-  const xcb_window_t target = support::topLevelOf(xid(window->window()));
-  QTRY_COMPARE_WITH_TIMEOUT(support::topLevelUnderPointer(), target, 5000);
+  support::movePointerOnto(window, local);
   xdotool({"click", "1"});
 }
 
