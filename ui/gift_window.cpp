@@ -87,7 +87,9 @@ void GiftWindow::mousePressEvent(QMouseEvent *event) {
   // Drag-anywhere moving: a left press anywhere holds the box, as a title bar would.
   if (event->button() == Qt::LeftButton) {
     m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
+    // Where the box was taken, in its own pixels: the press says that exactly, while pos() can
+    // lag behind a busy window manager that placed the box after Qt last asked.
+    m_dragOffset = event->position().toPoint();
   }
 }
 

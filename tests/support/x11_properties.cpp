@@ -1,6 +1,7 @@
 #include "support/x11_properties.h"
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -58,6 +59,14 @@ xcb_window_t inputFocus() {
   return focus;
 }
 
+QPoint screenPosition(xcb_window_t window) {
+  xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+      x11Connection(), xcb_translate_coordinates(x11Connection(), window, x11Root(), 0, 0), nullptr);
+  const QPoint at = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+  std::free(reply);
+  return at;
+}
+
 xcb_window_t topLevelUnderPointer() {
   xcb_query_pointer_reply_t *reply =
       xcb_query_pointer_reply(x11Connection(), xcb_query_pointer(x11Connection(), x11Root()), nullptr);
@@ -83,11 +92,18 @@ xcb_window_t topLevelOf(xcb_window_t window) {
 void xdotool(const QStringList &args) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0); }
 
 void movePointerOnto(const QWidget *window, const QPoint &local) {
-  const QPoint global = window->mapToGlobal(local);
+  const QPoint global = screenPosition(xid(window)) + local * window->devicePixelRatio();
   xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
-  const xcb_window_t target = topLevelOf(xid(window->window()));
-  QVERIFY2(target != XCB_NONE, "the window is not on the screen");
-  QTRY_COMPARE_WITH_TIMEOUT(topLevelUnderPointer(), target, 5000);
+  // Asked anew each time: a window manager may still be taking the window into its frame.
+  const auto target = [window] { return topLevelOf(xid(window->window())); };
+  QVERIFY2(target() != XCB_NONE, "the window is not on the screen");
+  if (QTest::qWaitFor([target] { return topLevelUnderPointer() == target(); }, 5000))
+    return;
+  QFAIL(qPrintable(QStringLiteral("the pointer at %1,%2 is over window 0x%3, not over 0x%4")
+                       .arg(global.x())
+                       .arg(global.y())
+                       .arg(topLevelUnderPointer(), 0, 16)
+                       .arg(target(), 0, 16)));
 }
 
 QSize deviceSize(xcb_window_t window) {

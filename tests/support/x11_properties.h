@@ -31,13 +31,17 @@ X11Property windowProperty(xcb_window_t window, const char *name);
 // The window manager's stacking order, bottom first (_NET_CLIENT_LIST_STACKING).
 QList<quint32> stacking();
 xcb_window_t inputFocus();
+// Where a window's top-left corner is on the screen as the server has it, in its pixels; Qt's
+// own idea of it can lag behind a busy window manager.
+QPoint screenPosition(xcb_window_t window);
 // The top-level window under the pointer (a managed window's frame), and the top-level window
 // that holds a given window: equal when the pointer is over that window or its frame.
 xcb_window_t topLevelUnderPointer();
 xcb_window_t topLevelOf(xcb_window_t window);
 // Runs xdotool with these arguments; a failed run fails the test.
 void xdotool(const QStringList &args);
-// Moves the pointer to a point of a window and waits until the server has it over that window
+// Moves the pointer to a point of a window (where the server has the window) and waits until
+// the server has it over that window
 // (or the frame or notification area that holds it): a click that the window manager still
 // takes for the bare desktop would test nothing. A pointer that never gets there fails the test.
 void movePointerOnto(const QWidget *window, const QPoint &local);

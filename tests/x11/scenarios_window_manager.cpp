@@ -20,7 +20,8 @@ using support::step;
 } // namespace
 
 // Reports "frame W H extents L R T B" in the screen's own pixels once the window manager's
-// frame and the window's size have held still for a moment (or after ten seconds).
+// frame, with its title bar, and the window's size have held still for half a second (or
+// after ten seconds).
 VOSTREL_SCENARIO(settingsOuterFrame) {
   step([] {
     ui::GiftWindow::openDrawWindow();
@@ -34,9 +35,10 @@ VOSTREL_SCENARIO(settingsOuterFrame) {
       const QSize client = support::deviceSize(support::xid(settings));
       QList<quint32> now = extents;
       now << quint32(client.width()) << quint32(client.height());
-      stillFor = (extents.size() == 4 && now == last) ? stillFor + 1 : 0;
+      // A busy window manager may publish empty extents first and its title bar later.
+      stillFor = (extents.size() == 4 && extents[2] > 0 && now == last) ? stillFor + 1 : 0;
       last = now;
-      if (stillFor < 10 && !deadline.hasExpired())
+      if (stillFor < 25 && !deadline.hasExpired())
         return;
       poll->deleteLater();
       if (extents.size() != 4) {

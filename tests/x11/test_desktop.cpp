@@ -77,7 +77,7 @@ private slots:
       if (ui::isEmbeddedTrayWindow(w))
         docked = w;
     QVERIFY(docked);
-    support::movePointerOnto(docked, docked->mapFromGlobal(centre));
+    support::movePointerOnto(docked, docked->rect().center());
 
     // A single left click does nothing.
     xdotool({"click", "1"});

@@ -145,6 +145,9 @@ private slots:
       // dialog with it, above it and with the focus.
       clickOn(ui::giftWindowSlot.window(), QPoint(25, 25));
       QTRY_COMPARE_WITH_TIMEOUT(inputFocus(), xid(ui::giftWindowSlot.window()), 5000);
+      // Apart from that click by more than the double-click time: its first click would make
+      // a double-click with that one, and its second would be a single click again.
+      QTest::qWait(QApplication::doubleClickInterval() + 100);
       xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
       QTRY_VERIFY_WITH_TIMEOUT(onTopWithFocus(settings), 5000);
       QVERIFY(!stage->isEnabled());
@@ -177,7 +180,7 @@ private slots:
       QTRY_VERIFY_WITH_TIMEOUT(windowProperty(xid(stage), "_NET_WM_STATE").values().contains(hidden), 5000);
       xdotool({"windowactivate", QString::number(xid(stage))});
       QTRY_VERIFY_WITH_TIMEOUT(onTopWithFocus(settings), 5000);
-      QVERIFY(!windowProperty(xid(stage), "_NET_WM_STATE").values().contains(hidden));
+      QTRY_VERIFY_WITH_TIMEOUT(!windowProperty(xid(stage), "_NET_WM_STATE").values().contains(hidden), 5000);
     });
   }
 
@@ -205,6 +208,29 @@ private slots:
     QVERIFY2(top > 0, "openbox drew no title bar");
     QVERIFY2(qAbs(width - 349 * scale) <= (left + right) % scale, qPrintable(result.facts.first()));
     QVERIFY2(qAbs(height - 182 * scale) <= (top + bottom) % scale, qPrintable(result.facts.first()));
+  }
+
+  // The gift box follows the pointer from where it is on the screen, even where Qt's idea of its
+  // place lags behind (a busy window manager places a window after Qt last asked where it is;
+  // here a configure notice of the kind a window manager sends tells Qt a wrong place).
+  void giftBoxDragMovesItFromWhereItIs() {
+    QWidget *gift = ui::giftWindowSlot.window();
+    QTRY_COMPARE_WITH_TIMEOUT(support::screenPosition(xid(gift)), QPoint(1820, 50), 10000);
+    xcb_configure_notify_event_t notice{};
+    notice.response_type = XCB_CONFIGURE_NOTIFY;
+    notice.event = notice.window = xid(gift);
+    notice.width = notice.height = 50;
+    xcb_send_event(support::x11Connection(), false, xid(gift), XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&notice));
+    xcb_flush(support::x11Connection());
+    QTRY_COMPARE_WITH_TIMEOUT(gift->pos(), QPoint(0, 0), 5000);
+
+    support::movePointerOnto(gift, QPoint(25, 25));
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "--sync", "1645", "175"});
+    xdotool({"mousemove", "--sync", "1545", "275"});
+    xdotool({"mouseup", "1"});
+    QTRY_COMPARE_WITH_TIMEOUT(support::screenPosition(xid(gift)), QPoint(1520, 250), 5000);
   }
 
   // Taskbars show _NET_WM_NAME; the stage's title is the empty text, not the program's name.
