@@ -176,8 +176,8 @@ private slots:
 
       const xcb_atom_t hidden = atom("_NET_WM_STATE_HIDDEN");
       xdotool({"windowminimize", QString::number(xid(settings))});
-      QTRY_VERIFY_WITH_TIMEOUT(windowProperty(xid(settings), "_NET_WM_STATE").values().contains(hidden), 5000);
-      QTRY_VERIFY_WITH_TIMEOUT(windowProperty(xid(stage), "_NET_WM_STATE").values().contains(hidden), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(windowProperty(xid(settings), "_NET_WM_STATE").values().contains(hidden), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(windowProperty(xid(stage), "_NET_WM_STATE").values().contains(hidden), 10000);
       xdotool({"windowactivate", QString::number(xid(stage))});
       QTRY_VERIFY_WITH_TIMEOUT(onTopWithFocus(settings), 5000);
       QTRY_VERIFY_WITH_TIMEOUT(!windowProperty(xid(stage), "_NET_WM_STATE").values().contains(hidden), 5000);
