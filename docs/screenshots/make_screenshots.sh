@@ -32,14 +32,8 @@ names=(张三 李四 王五 赵六 孙七 周八 吴九 郑十 陈一 林二)
   for i in $(seq 1 120); do printf '%d=%s\r\n' "$i" "${names[$(((i - 1) % ${#names[@]}))]}"; done
 } | iconv -f UTF-8 -t GBK >"$work/配置.ini"
 
-wait_for() {
-  local deadline=$((SECONDS + 20))
-  until "$@"; do
-    ((SECONDS < deadline)) || { echo "make_screenshots.sh: gave up waiting for: $*" >&2; exit 1; }
-    sleep 0.1
-  done
-}
-window_at() { xwininfo -root -tree | grep -qE " $1 "; }
+# shellcheck source=scripts/screen_waits.sh
+source "$root/scripts/screen_waits.sh"
 window_gone() { ! window_at "$1"; }
 list_written() { [[ -s "$work/中奖名单.txt" ]]; }
 # shot NAME WxH+X+Y: the screen cropped to that rectangle.

@@ -24,14 +24,8 @@ wm=$!
 pid=""
 trap 'kill $pid $wm 2>/dev/null; rm -rf "$work"' EXIT
 
-wait_for() {
-  local deadline=$((SECONDS + 20))
-  until "$@"; do
-    ((SECONDS < deadline)) || { echo "scale2_screenshots.sh: gave up waiting for: $*" >&2; exit 1; }
-    sleep 0.1
-  done
-}
-window_at() { xwininfo -root -tree | grep -qE " $1 "; }
+# shellcheck source=scripts/screen_waits.sh
+source "$root/scripts/screen_waits.sh"
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 shot() { import -window root -crop "$2" +repage -strip "$out/$1.png"; }
 
