@@ -1,6 +1,7 @@
 #include "app/lifecycle.h"
 
 #include "app/fatal_error.h"
+#include "platform/window_system.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -107,8 +108,7 @@ bool Lifecycle::load(WindowSlot &w, bool dialogMode) {
   w.m_marked = false;
   if (owned) {
     window->winId();
-    if (m_hooks.keepOffTaskbar)
-      m_hooks.keepOffTaskbar(window);
+    platform::keepOffTaskbar(window);
   }
 
   window->created();

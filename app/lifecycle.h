@@ -15,12 +15,6 @@ namespace app {
 
 class WindowSlot;
 
-// What the window system hears beyond Qt, handed in by start-up (app/ knows no platform).
-// Each runs on a window that exists natively but was never shown; an unset hook does nothing.
-struct WindowSystemHooks {
-  std::function<void(QWidget *window)> keepOffTaskbar; // a window without a taskbar button
-};
-
 // Base of the three windows. The lifecycle raises created() after the window and its controls
 // exist and before it is first shown, and aboutToBeDestroyed() when it goes, by any path.
 class ProgramWindow : public QWidget {
@@ -82,7 +76,6 @@ public:
   // The invisible owner window: never shown; it owns every window without a taskbar button
   // and every window loaded in dialog mode. Created on first use, at start-up before any window.
   QWidget *invisibleOwner();
-  void setWindowSystemHooks(WindowSystemHooks hooks) { m_hooks = std::move(hooks); }
 
   bool load(WindowSlot &w, bool dialogMode = false);
   bool isLoaded(const WindowSlot &w) const { return w.m_window != nullptr; }
@@ -124,7 +117,6 @@ private:
   friend class WindowSlot;
 
   QWidget *m_owner = nullptr;
-  WindowSystemHooks m_hooks;
   bool m_loopRunning = false;
   int m_nestedDepth = 0;
   int m_quitRequests = 0;

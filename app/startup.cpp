@@ -3,13 +3,13 @@
 #include "app/fatal_error.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
+#include "platform/system.h"
+#include "platform/window_system.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 namespace app {
@@ -52,37 +52,13 @@ void releaseHeldMessages() {
   g_held.clear();
 }
 
-// The user's QT_QPA_PLATFORM wins. Otherwise X11 wherever there is an X display, XWayland
-// included: the gift box and the stage live by their places, and Wayland lets no program
-// place its own windows. Native Wayland only where there is no X display; with both, Wayland
-// is the second choice should the X server not answer.
-bool chooseWindowSystem() {
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    return true;
-  const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
-  const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-  if (x11)
-    qputenv("QT_QPA_PLATFORM", wayland ? "xcb;wayland" : "xcb");
-  else if (wayland)
-    qputenv("QT_QPA_PLATFORM", "wayland");
-  return x11 || wayland;
-}
-
 } // namespace
-
-std::string programDirectory() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec)
-    return std::filesystem::current_path(ec).string();
-  return exe.parent_path().string();
-}
 
 bool prepareProcess() {
   // Qt stops making bold from a regular face above 64 px; the number and the "×" are 96 px
   // bold, and the Debian Song and Kai fonts have no bold face of their own.
   qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
-  return chooseWindowSystem();
+  return platform::prepareWindowSystem();
 }
 
 void exitCleanUp() {
@@ -109,11 +85,8 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
     options.prepareApplication();
 
   // The run directory becomes the current directory; the invisible owner exists.
-  runDirectory = options.runDirectory.empty() ? programDirectory() : options.runDirectory;
-  if (::chdir(runDirectory.c_str()) != 0) {
-    // A run directory we cannot enter still names where the files are; nothing to report.
-  }
-  lifecycle().setWindowSystemHooks(options.windowSystem);
+  runDirectory = options.runDirectory.empty() ? platform::programDirectory() : options.runDirectory;
+  platform::enterDirectory(runDirectory);
   lifecycle().invisibleOwner();
   // The draw slots, both 0.
   drawSlots = std::make_unique<DrawSlots>();

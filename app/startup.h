@@ -23,8 +23,6 @@ struct StartupOptions {
   std::function<void()> beforeLoop;
   // Runs at the end of the exit clean-up.
   std::function<void()> afterExitCleanUp;
-  // What the window system is told beyond Qt (the platform file's hooks).
-  WindowSystemHooks windowSystem;
 };
 
 // The whole life of the program; returns the process exit code.
@@ -36,8 +34,5 @@ bool prepareProcess();
 
 // Releases the draw slots and the winner list text; runs at most once, at the normal end.
 void exitCleanUp();
-
-// The directory of the running program file, without a trailing separator.
-std::string programDirectory();
 
 } // namespace app

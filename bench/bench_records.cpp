@@ -7,6 +7,7 @@
 #include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
+#include "platform/system.h"
 #include "tests/support/fakes.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ int main() {
         memory.files[runDirectory + "/配置.ini"] = roster;
       std::printf("%8d entries", entries);
       for (const std::string &list : lists) {
-        draw::FileLayer &files = onDisk ? draw::systemFiles() : static_cast<draw::FileLayer &>(memory);
+        draw::FileLayer &files = onDisk ? platform::systemFiles() : static_cast<draw::FileLayer &>(memory);
         const Cell cell = medianPress(files, runDirectory, entries, list, maxRuns, onDisk, &memory);
         if (first == 0)
           first = cell.medianUs;

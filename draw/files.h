@@ -1,6 +1,7 @@
 #pragma once
 // The one file layer: every read, write and deletion of the program's files goes through it,
-// so failures stay silent in one place and tests can put a failing disk underneath.
+// so failures stay silent in one place and tests can put a failing disk underneath. The real
+// file system's is platform::systemFiles().
 
 #include <optional>
 #include <string>
@@ -22,8 +23,5 @@ public:
   // Deletes the file; false when it is missing or cannot be deleted.
   virtual bool remove(const std::string &path) = 0;
 };
-
-// The real file system.
-FileLayer &systemFiles();
 
 } // namespace draw

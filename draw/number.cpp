@@ -1,7 +1,8 @@
 #include "draw/number.h"
 
-#include <cstdlib>
-#include <locale.h>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
 
 namespace draw {
@@ -77,11 +78,41 @@ std::string numberPrefix(const std::string &text) {
   return number;
 }
 
-// The number's value, correctly rounded, whatever locale the process has set: the decimal
-// point of the edit box is always ".".
+// Whether a number that a double cannot hold lies above its range rather than below: the
+// place of its first significant digit, moved by the exponent, is above the point.
+bool beyondLargest(std::string_view digits) {
+  const std::size_t e = digits.find_first_of("eE");
+  const std::string_view mantissa = digits.substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos)
+    return false;
+  long long place = first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
+  if (e != std::string_view::npos) {
+    std::string_view exponent = digits.substr(e + 1);
+    const bool down = !exponent.empty() && exponent[0] == '-';
+    if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+'))
+      exponent.remove_prefix(1);
+    long long value = 0;
+    for (const char c : exponent) // far beyond any double's reach is as good as any larger
+      value = std::min(value * 10 + (c - '0'), 1000000000LL);
+    place += down ? -value : value;
+  }
+  return place > 0;
+}
+
+// The number's value, correctly rounded, and the same whatever locale the process has set:
+// the decimal point of the edit box is always ".". Beyond a double's range the value is an
+// infinity above it and zero below it, as the C library's reading gives.
 double toDouble(const std::string &number) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return strtod_l(number.c_str(), nullptr, cLocale);
+  std::string_view digits = number;
+  const bool negative = digits[0] == '-';
+  if (digits[0] == '-' || digits[0] == '+')
+    digits.remove_prefix(1);
+  double value = 0;
+  if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc())
+    value = beyondLargest(digits) ? HUGE_VAL : 0.0;
+  return negative ? -value : value;
 }
 
 } // namespace

@@ -11,4 +11,5 @@ wait_for() {
     sleep 0.1
   done
 }
-window_at() { xwininfo -root -tree | grep -qE " $1 "; }
+# No early-exiting reader (grep -q) on the pipe: under pipefail the writer's SIGPIPE would fail it.
+window_at() { xwininfo -root -tree | grep -E " $1 " >/dev/null; }

@@ -3,7 +3,6 @@
 #   scripts/setup.sh [--tests] [BUILD_DIR] [extra cmake arguments...]
 # Without --tests: what building and running the program need, and the program alone is built.
 # With --tests: the test tools too, and the tests and benchmarks are built as well.
-# Packages go in with --no-install-recommends, so the CJK fallback font stays predictable.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -40,20 +39,8 @@ if [[ $tests == ON ]]; then
   )
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing Debian packages. Run as root first:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$here/scripts/packages.sh"
+install_packages "${packages[@]}"
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOSTREL_BUILD_TESTS=$tests -DVOSTREL_BUILD_BENCHES=$tests "$@"

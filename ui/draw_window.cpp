@@ -6,10 +6,11 @@
 #include "draw/gbk.h"
 #include "draw/rolling_draw.h"
 #include "draw/winner_list.h"
+#include "platform/system.h"
+#include "platform/window_system.h"
 #include "ui/display_text.h"
 #include "ui/fonts.h"
 #include "ui/jpeg_image.h"
-#include "ui/platform_x11.h"
 #include "ui/settings_window.h"
 #include "ui/transparent_label.h"
 #include "ui/window_timer.h"
@@ -124,13 +125,13 @@ DrawWindow::DrawWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
 }
 
 // The taskbar button shows the program's icon and the empty title, not the program's name.
-void DrawWindow::created() { showEmptyTitle(this); }
+void DrawWindow::created() { platform::showEmptyTitle(this); }
 
 void DrawWindow::onStartClicked() { 时钟1->setPeriod(kRollingPeriod); }
 
 void DrawWindow::onStopClicked() {
   时钟1->setPeriod(0);
-  draw::announceAndRecord(draw::systemFiles(), app::runDirectory, *透明标签1, *透明标签2, app::winnerListText);
+  draw::announceAndRecord(platform::systemFiles(), app::runDirectory, *透明标签1, *透明标签2, app::winnerListText);
 }
 
 // Waits in the settings window's nested loop; this window may be gone when the load returns,

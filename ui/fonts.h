@@ -1,15 +1,13 @@
 #pragma once
 // Control fonts: a stored face name, a character height in pixels, a weight. The four faces
-// of the windows are Windows faces; each maps to an installed Debian CJK font.
+// of the windows are Windows faces; where a system lacks one, platform::installFontSubstitutions()
+// says which face stands in.
 
 #include <QFont>
 
 #include <string>
 
 namespace ui {
-
-// Maps "宋体", "楷体_GB2312", "楷体" and "华文行楷" to the Debian Song and Kai fonts.
-void installFontSubstitutions();
 
 // faceUtf8 as the window's table gives it; pixelHeight is the character height (the em
 // height, without internal leading); weight 400 normal, 700 bold.

@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
+#include "platform/system.h"
 #include "ui/control_theme.h"
 #include "ui/draw_window.h"
 #include "ui/jpeg_image.h"
@@ -66,7 +67,7 @@ void GiftWindow::openDrawWindow() { app::lifecycle().load(drawWindowSlot); }
 
 void GiftWindow::closeProgram() {
   // The list goes first, then the windows: the draw window, if open, before the gift window.
-  draw::deleteWinnerList(draw::systemFiles(), app::runDirectory);
+  draw::deleteWinnerList(platform::systemFiles(), app::runDirectory);
   if (app::lifecycle().isLoaded(drawWindowSlot))
     app::lifecycle().destroy(drawWindowSlot);
   app::lifecycle().destroy(giftWindowSlot);

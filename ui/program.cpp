@@ -1,8 +1,7 @@
 #include "ui/program.h"
 
-#include "ui/fonts.h"
+#include "platform/window_system.h"
 #include "ui/gift_window.h"
-#include "ui/platform_x11.h"
 #include "ui/program_icon.h"
 
 #include <QApplication>
@@ -12,9 +11,8 @@ namespace ui {
 app::StartupOptions programOptions() {
   app::StartupOptions options;
   options.startWindow = &giftWindowSlot;
-  options.windowSystem = windowSystemHooks();
   options.prepareApplication = [] {
-    installFontSubstitutions();
+    platform::installFontSubstitutions();
     QApplication::setWindowIcon(programIcon());
   };
   return options;

@@ -3,12 +3,12 @@
 #include "app/program_state.h"
 #include "draw/gbk.h"
 #include "draw/number.h"
+#include "platform/window_system.h"
 #include "ui/control_theme.h"
 #include "ui/display_text.h"
 #include "ui/edit_box.h"
 #include "ui/fonts.h"
 #include "ui/group_box.h"
-#include "ui/platform_x11.h"
 #include "ui/static_label.h"
 #include "ui/transparent_label.h"
 
@@ -161,7 +161,7 @@ void SettingsWindow::fitOuterFrame() {
   if (!isVisible())
     return;
   const qreal ratio = devicePixelRatio();
-  const QMargins frame = frameInDevicePixels(this);
+  const QMargins frame = platform::frameInDevicePixels(this);
   const QSize client(qRound((kWidth * ratio - frame.left() - frame.right()) / ratio),
                      qRound((kHeight * ratio - frame.top() - frame.bottom()) / ratio));
   if (size() != client)

@@ -1,18 +1,15 @@
 #pragma once
 // A window's icon in the notification area, with its tip, its menu and its mouse actions as
-// tray events.
-//
-// Two kinds of notification area answer it. An XEmbed one (_NET_SYSTEM_TRAY) docks a window
-// of ours and leaves the mouse to us: its actions become the tray event types below. A
-// StatusNotifier host (over D-Bus) draws the icon itself and has no double-click: its
-// activation, the host's click, is that protocol's "open", reported as a left double-click;
-// its right-click shows the menu the icon exports.
+// tray events. What the desktop's notification area itself does with them is the platform's.
+
+#include "platform/window_system.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -42,7 +39,7 @@ public:
 
   // Set tray icon: the image from the ICO bytes by the icon image rule, the tip cut to 62
   // bytes. Without an image an existing icon is removed. With no notification area yet the
-  // icon appears as soon as one does (on Wayland: a StatusNotifier host registers).
+  // icon appears as soon as one does.
   // `large`, when given, is the same image drawn for screens at scale 2.
   void set(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large = QImage());
   void remove();
@@ -53,11 +50,8 @@ public:
   // The tip as it goes to the notification area: at most 62 bytes, never half a character.
   static std::string cutTip(const std::string &gbkTip);
 
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-  void waitForHost(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large);
+  void waitForArea(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large);
   void create();
   void post(int type);
 
@@ -70,8 +64,8 @@ private:
 
   std::function<void(int)> m_trayEvent;
   QSystemTrayIcon *m_icon = nullptr;
+  std::unique_ptr<platform::TrayMouse> m_mouse;
   QMenu *m_menu = nullptr;
-  bool m_statusNotifier = false;
   std::optional<Pending> m_pending;
   bool m_waiting = false;
 };

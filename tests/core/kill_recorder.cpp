@@ -42,12 +42,12 @@ public:
     if (path.size() >= fixtures::kRoster.size() &&
         path.compare(path.size() - fixtures::kRoster.size(), std::string::npos, fixtures::kRoster) == 0)
       return draw::gbk("[名单]\r\n") + std::to_string(m_number) + "=" + nameOf(m_number);
-    return draw::systemFiles().readWhole(path);
+    return platform::systemFiles().readWhole(path);
   }
   bool replaceWhole(const std::string &path, const std::string &bytes) override {
-    return draw::systemFiles().replaceWhole(path, bytes);
+    return platform::systemFiles().replaceWhole(path, bytes);
   }
-  bool remove(const std::string &path) override { return draw::systemFiles().remove(path); }
+  bool remove(const std::string &path) override { return platform::systemFiles().remove(path); }
 
   long m_number = 0;
 };
@@ -55,7 +55,7 @@ public:
 int recordForever(const std::string &runDirectory) {
   GeneratedRoster files;
   // Go on from the list as found, so that every child extends the one before it.
-  const std::optional<std::string> found = draw::systemFiles().readWhole(draw::winnerListPath(runDirectory));
+  const std::optional<std::string> found = platform::systemFiles().readWhole(draw::winnerListPath(runDirectory));
   long count = 0;
   if (found && !found->empty())
     for (std::size_t at = 0; at != std::string::npos; at = found->find("\r\n", at + 1))
@@ -98,7 +98,7 @@ void KillRecorder::killedRecorderLeavesCompletePrefix() {
   for (int round = 0; round < 200; ++round) {
     if (round % 50 == 0) {
       // Now and then a fresh list, so that the very first write is also cut short.
-      draw::deleteWinnerList(draw::systemFiles(), dir.path());
+      draw::deleteWinnerList(platform::systemFiles(), dir.path());
       known = 0;
     }
     int out[2];
@@ -173,3 +173,4 @@ int main(int argc, char **argv) {
 }
 
 #include "kill_recorder.moc"
+#include "platform/system.h"

@@ -5,6 +5,7 @@
 #include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
+#include "platform/system.h"
 #include "support/fakes.h"
 
 #include <QDir>
@@ -72,15 +73,15 @@ public:
     note("read", path);
     if (unreadable.count(baseName(path)))
       return std::nullopt;
-    return draw::systemFiles().readWhole(path);
+    return platform::systemFiles().readWhole(path);
   }
   bool replaceWhole(const std::string &path, const std::string &bytes) override {
     note("replace", path);
-    return !writesFail && draw::systemFiles().replaceWhole(path, bytes);
+    return !writesFail && platform::systemFiles().replaceWhole(path, bytes);
   }
   bool remove(const std::string &path) override {
     note("remove", path);
-    return !removalsFail && draw::systemFiles().remove(path);
+    return !removalsFail && platform::systemFiles().remove(path);
   }
 
 private:

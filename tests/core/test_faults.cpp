@@ -30,7 +30,7 @@ namespace {
 // One "暂停" on the real file layer.
 void press(const std::string &runDirectory, const std::string &number, FakeLabel &announcement,
            std::optional<std::string> &listText) {
-  fixtures::press(draw::systemFiles(), runDirectory, number, announcement, listText);
+  fixtures::press(platform::systemFiles(), runDirectory, number, announcement, listText);
 }
 
 // Kilobytes from /proc/self/status ("VmRSS", "VmHWM").
@@ -120,7 +120,7 @@ void TestFaults::hugeRosterIsLookedUpInBoundedMemory() {
   if (!resetPeak())
     QSKIP("this kernel cannot reset the peak resident size");
   const long before = statusKb("VmRSS");
-  const std::string found = draw::rosterLookup(draw::systemFiles(), dir.path(), FakeLabel(key.toStdString()));
+  const std::string found = draw::rosterLookup(platform::systemFiles(), dir.path(), FakeLabel(key.toStdString()));
   const long grown = statusKb("VmHWM") - before;
 
   QCOMPARE(found, name.toStdString());
@@ -242,7 +242,7 @@ void TestFaults::vanishedRunDirectoryFailsSilentlyAndRecovers() {
   QVERIFY(!listText);
   QVERIFY(!QFileInfo::exists(runDir));
   QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-  draw::deleteWinnerList(draw::systemFiles(), run);
+  draw::deleteWinnerList(platform::systemFiles(), run);
 
   QVERIFY(QDir().mkpath(runDir));
   writeFile(kRoster, fixtures::roster({"1=李四"}));
@@ -306,4 +306,5 @@ void TestFaults::fullDiskLosesNoRecord() {
 }
 
 QTEST_APPLESS_MAIN(TestFaults)
+#include "platform/system.h"
 #include "test_faults.moc"

@@ -45,7 +45,7 @@ int recordAs(const char *runDirectory, long uid, long gid, mode_t mask) {
   const fixtures::FakeLabel numberOnShow("1");
   fixtures::FakeLabel announcement;
   std::optional<std::string> winnerListText;
-  draw::announceAndRecord(draw::systemFiles(), runDirectory, numberOnShow, announcement, winnerListText);
+  draw::announceAndRecord(platform::systemFiles(), runDirectory, numberOnShow, announcement, winnerListText);
   return announcement.labelText() == gbk("恭喜张三中奖了！") ? 0 : 4;
 }
 
@@ -336,4 +336,5 @@ int main(int argc, char **argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
+#include "platform/system.h"
 #include "test_list_as_user.moc"

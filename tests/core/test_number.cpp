@@ -195,18 +195,21 @@ void TestNumber::truncate() {
 // A Qt program takes the user's locale at start, and in some locales the decimal point
 // is a comma; the edit box's grammar stays the same.
 // A process whose locale writes decimals with a comma still reads "3.75" as the program
-// does. The comma locale is compiled for the test into a folder of its own.
+// does. Windows has German built in; on Linux the comma locale is compiled for the test into
+// a folder of its own.
 void TestNumber::decimalPointIgnoresProcessLocale() {
   QTemporaryDir locales;
   QVERIFY(locales.isValid());
-  QProcess localedef;
-  localedef.start(QStringLiteral("localedef"),
-                  {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                   locales.filePath(QStringLiteral("de_DE.UTF-8"))});
-  QVERIFY2(localedef.waitForFinished(60000) && localedef.exitCode() == 0,
-           "localedef could not make de_DE.UTF-8: scripts/setup.sh installs Debian's locales for the tests");
-  qputenv("LOCPATH", locales.path().toLocal8Bit());
-  QVERIFY(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"));
+  if (!std::setlocale(LC_NUMERIC, "German_Germany.1252")) {
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                     locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+    QVERIFY2(localedef.waitForFinished(60000) && localedef.exitCode() == 0,
+             "localedef could not make de_DE.UTF-8: scripts/setup.sh installs Debian's locales for the tests");
+    qputenv("LOCPATH", locales.path().toLocal8Bit());
+    QVERIFY(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"));
+  }
   QCOMPARE(std::string(std::localeconv()->decimal_point), std::string(","));
   const double point = draw::textToNumber("3.75");
   const double comma = draw::textToNumber("3,75");

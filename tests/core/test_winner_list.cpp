@@ -71,7 +71,7 @@ void TestWinnerList::firstRecordWritesNameAloneAndAnnounces() {
   FakeLabel announcement;
   std::optional<std::string> winnerListText = std::string("stale");
 
-  press(draw::systemFiles(), dir.path(), "1", announcement, winnerListText);
+  press(platform::systemFiles(), dir.path(), "1", announcement, winnerListText);
 
   QCOMPARE(dir.read(kList), Bytes(kZhangSan));
   QCOMPARE(announcement.labelText(), announcementFor(gbk("张三")));
@@ -135,7 +135,7 @@ void TestWinnerList::pressesBuildTheList() {
   Bytes before;
   for (const std::string &number : numbers) {
     before = dir.read(kList);
-    press(draw::systemFiles(), dir.path(), number, announcement, winnerListText);
+    press(platform::systemFiles(), dir.path(), number, announcement, winnerListText);
   }
 
   QCOMPARE(dir.read(kList), list);
@@ -173,7 +173,7 @@ void TestWinnerList::recordContinuesExistingList() {
   FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(draw::systemFiles(), dir.path(), "1", announcement, text);
+  press(platform::systemFiles(), dir.path(), "1", announcement, text);
 
   QCOMPARE(dir.read(kList), Bytes(list));
   QCOMPARE(text, winnerListText);
@@ -186,9 +186,9 @@ void TestWinnerList::rosterEditedBetweenPressesTakesEffect() {
   FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(draw::systemFiles(), dir.path(), "1", announcement, text);
+  press(platform::systemFiles(), dir.path(), "1", announcement, text);
   dir.write(kRoster, fixtures::roster({"1=王五"}));
-  press(draw::systemFiles(), dir.path(), "1", announcement, text);
+  press(platform::systemFiles(), dir.path(), "1", announcement, text);
 
   QCOMPARE(dir.read(kList), Bytes(kZhangSan + "\r\n" + gbk("王五")));
   QCOMPARE(announcement.labelText(), announcementFor(gbk("王五")));
@@ -232,15 +232,15 @@ void TestWinnerList::recordedNameComesFromSecondRosterRead() {
   public:
     explicit EditingFiles(const RunDirectory &dir) : m_dir(dir) {}
     std::optional<std::string> readWhole(const std::string &path) override {
-      auto bytes = draw::systemFiles().readWhole(path);
+      auto bytes = platform::systemFiles().readWhole(path);
       if (path == m_dir.file(kList))
         m_dir.write(kRoster, fixtures::roster({"1=李四"}));
       return bytes;
     }
     bool replaceWhole(const std::string &path, const std::string &bytes) override {
-      return draw::systemFiles().replaceWhole(path, bytes);
+      return platform::systemFiles().replaceWhole(path, bytes);
     }
-    bool remove(const std::string &path) override { return draw::systemFiles().remove(path); }
+    bool remove(const std::string &path) override { return platform::systemFiles().remove(path); }
 
   private:
     const RunDirectory &m_dir;
@@ -325,10 +325,10 @@ void TestWinnerList::deletionRemovesList() {
   dir.write(kRoster, fixtures::roster({"1=张三"}));
   FakeLabel announcement;
   std::optional<std::string> text;
-  press(draw::systemFiles(), dir.path(), "1", announcement, text);
+  press(platform::systemFiles(), dir.path(), "1", announcement, text);
   QVERIFY(dir.read(kList));
 
-  draw::deleteWinnerList(draw::systemFiles(), dir.path());
+  draw::deleteWinnerList(platform::systemFiles(), dir.path());
 
   QCOMPARE(dir.entries(), std::set<std::string>{kRoster});
   QCOMPARE(text, std::optional<std::string>()); // the text in memory is not touched by deletion
@@ -338,18 +338,18 @@ void TestWinnerList::deletionOfMissingOrUndeletableListChangesNothing() {
   RunDirectory dir;
   QVERIFY(dir.isValid());
   dir.write(kRoster, fixtures::roster({"1=张三"}));
-  draw::deleteWinnerList(draw::systemFiles(), dir.path());
+  draw::deleteWinnerList(platform::systemFiles(), dir.path());
   QCOMPARE(dir.entries(), std::set<std::string>{kRoster});
 
   QVERIFY(::mkdir(dir.file(kList).c_str(), 0755) == 0);
-  draw::deleteWinnerList(draw::systemFiles(), dir.path());
+  draw::deleteWinnerList(platform::systemFiles(), dir.path());
   QVERIFY(QFileInfo(QString::fromStdString(dir.file(kList))).isDir());
 }
 
 void TestWinnerList::fileLayerReadsWhatIsThere() {
   RunDirectory dir;
   QVERIFY(dir.isValid());
-  draw::FileLayer &files = draw::systemFiles();
+  draw::FileLayer &files = platform::systemFiles();
   const std::string bytes = std::string("a\0\r\n\xFF", 5);
   dir.write("f", bytes);
   QVERIFY(::mkdir(dir.file("d").c_str(), 0755) == 0);
@@ -368,7 +368,7 @@ void TestWinnerList::fileLayerKeepsPermissions() {
   dir.write(kList, "old");
   QVERIFY(::chmod(dir.file(kList).c_str(), 0640) == 0);
 
-  QVERIFY(draw::systemFiles().replaceWhole(dir.file(kList), "new"));
+  QVERIFY(platform::systemFiles().replaceWhole(dir.file(kList), "new"));
 
   struct stat st;
   QVERIFY(::stat(dir.file(kList).c_str(), &st) == 0);
@@ -381,7 +381,7 @@ void TestWinnerList::fileLayerNewListTakesUmask() {
   RunDirectory dir;
   QVERIFY(dir.isValid());
   const mode_t previous = ::umask(027);
-  const bool written = draw::systemFiles().replaceWhole(dir.file(kList), "new");
+  const bool written = platform::systemFiles().replaceWhole(dir.file(kList), "new");
   ::umask(previous);
   QVERIFY(written);
 
@@ -403,7 +403,7 @@ void TestWinnerList::fileLayerFailedWriteKeepsFormerFileAndLeavesNoTemporary() {
   limited.rlim_cur = 4096;
   QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
 
-  const bool written = draw::systemFiles().replaceWhole(dir.file(kList), std::string(10000, 'x'));
+  const bool written = platform::systemFiles().replaceWhole(dir.file(kList), std::string(10000, 'x'));
 
   ::setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
@@ -415,8 +415,8 @@ void TestWinnerList::fileLayerFailedWriteKeepsFormerFileAndLeavesNoTemporary() {
 void TestWinnerList::fileLayerWriteIntoMissingDirectoryFails() {
   RunDirectory dir;
   QVERIFY(dir.isValid());
-  QVERIFY(!draw::systemFiles().replaceWhole(dir.file("gone") + "/" + kList, "x"));
-  QVERIFY(!draw::systemFiles().replaceWhole(dir.path(), "x")); // the directory itself
+  QVERIFY(!platform::systemFiles().replaceWhole(dir.file("gone") + "/" + kList, "x"));
+  QVERIFY(!platform::systemFiles().replaceWhole(dir.path(), "x")); // the directory itself
   QCOMPARE(dir.entries(), std::set<std::string>{});
 }
 
@@ -426,7 +426,7 @@ void TestWinnerList::fileLayerReplacesTargetOfLink() {
   dir.write("real.txt", "old");
   QVERIFY(::symlink("real.txt", dir.file(kList).c_str()) == 0);
 
-  QVERIFY(draw::systemFiles().replaceWhole(dir.file(kList), "new"));
+  QVERIFY(platform::systemFiles().replaceWhole(dir.file(kList), "new"));
 
   QVERIFY(QFileInfo(QString::fromStdString(dir.file(kList))).isSymLink());
   QCOMPARE(dir.read("real.txt"), Bytes("new"));
@@ -465,9 +465,9 @@ void TestWinnerList::fileLayerSweepsOnlyItsOwnLeftovers() {
   QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
 
   if (deleting)
-    draw::deleteWinnerList(draw::systemFiles(), dir.path());
+    draw::deleteWinnerList(platform::systemFiles(), dir.path());
   else
-    QVERIFY(draw::systemFiles().replaceWhole(dir.file(kList), gbk("甲\r\n乙")));
+    QVERIFY(platform::systemFiles().replaceWhole(dir.file(kList), gbk("甲\r\n乙")));
   ::close(held);
 
   std::set<std::string> expected(std::begin(others), std::end(others));
@@ -478,4 +478,5 @@ void TestWinnerList::fileLayerSweepsOnlyItsOwnLeftovers() {
 }
 
 QTEST_APPLESS_MAIN(TestWinnerList)
+#include "platform/system.h"
 #include "test_winner_list.moc"

@@ -1,7 +1,7 @@
 #include "support/gui_test_main.h"
 
 #include "app/startup.h"
-#include "ui/fonts.h"
+#include "platform/window_system.h"
 
 #include <QStringView>
 
@@ -22,7 +22,7 @@ void prepareTestProcess() { app::prepareProcess(); }
 
 void prepareTestApplication() {
   QApplication::setQuitOnLastWindowClosed(false);
-  ui::installFontSubstitutions();
+  platform::installFontSubstitutions();
 }
 
 void dropPlatformNoise() { g_next = qInstallMessageHandler(dropNoise); }

@@ -4,7 +4,6 @@
 #include "app/program_state.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
-#include "ui/platform_x11.h"
 #include "ui/settings_window.h"
 
 #include <QCoreApplication>
@@ -18,7 +17,6 @@ draw::TickClock *const programClock = app::tickClock;
 
 void ProgramFixture::reset(const std::string &runDirectory) {
   app::lifecycle().resetForTest();
-  app::lifecycle().setWindowSystemHooks(ui::windowSystemHooks());
   app::drawSlots = std::make_unique<app::DrawSlots>();
   app::personCount = 0;
   app::winnerListText.reset();

@@ -9,7 +9,6 @@
 #include "ui/draw_window.h"
 #include "ui/fonts.h"
 #include "ui/gift_window.h"
-#include "ui/platform_x11.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
@@ -74,7 +73,7 @@ private slots:
     const QPoint centre = icon->geometry().center();
     const QWidget *docked = nullptr; // Qt's own window for the icon, held by the notification area
     for (const QWidget *w : QApplication::topLevelWidgets())
-      if (ui::isEmbeddedTrayWindow(w))
+      if (w->inherits("QSystemTrayIconSys"))
         docked = w;
     QVERIFY(docked);
     support::movePointerOnto(docked, docked->rect().center());

@@ -318,23 +318,30 @@ private slots:
     QVERIFY2(draw >= 0 && draw < m_facts.indexOf(QStringLiteral("destroyed gift")), qPrintable(m_facts.join('\n')));
   }
 
-  // On Wayland only a StatusNotifier host shows icons. A panel that comes up after the program
-  // (autostart at login) gets the icon as soon as its host registers, and the icon works:
-  // whether the watcher comes with the host or was on the bus before it.
-  void statusNotifierHostThatStartsAfterTheProgramOnWayland_data() {
+  // A StatusNotifier panel that comes up after the program (autostart at login) gets the icon
+  // as soon as its host registers, and the icon works: on Wayland, where only such a host shows
+  // icons, and on an X server that has no XEmbed notification area either (XWayland under
+  // sway); whether the watcher comes with the host or was on the bus before it.
+  void statusNotifierHostThatStartsAfterTheProgram_data() {
+    QTest::addColumn<bool>("wayland");
     QTest::addColumn<bool>("watcherFirst");
-    QTest::newRow("watcher and host come together") << false;
-    QTest::newRow("watcher first, its host later") << true;
+    QTest::newRow("Wayland, watcher and host come together") << true << false;
+    QTest::newRow("Wayland, watcher first, its host later") << true << true;
+    QTest::newRow("X11 without XEmbed area, watcher and host come together") << false << false;
+    QTest::newRow("X11 without XEmbed area, watcher first, its host later") << false << true;
   }
-  void statusNotifierHostThatStartsAfterTheProgramOnWayland() {
+  void statusNotifierHostThatStartsAfterTheProgram() {
+    QFETCH(bool, wayland);
     QFETCH(bool, watcherFirst);
     if (watcherFirst) {
       m_watcher.hostRegistered = false;
       offerStatusNotifierHost();
     }
     support::HeadlessWeston weston;
-    QVERIFY2(weston.start(), qPrintable(weston.error()));
-    m_program.setProcessEnvironment(weston.withWayland());
+    if (wayland) {
+      QVERIFY2(weston.start(), qPrintable(weston.error()));
+      m_program.setProcessEnvironment(weston.withWayland());
+    }
     QTemporaryDir dir;
     startProgram(dir);
     QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("tray-icon none")), 10000);

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 
 cat >"$work/sample.cpp" <<'EOF'
 #include "ui/control_theme.h"
-#include "ui/fonts.h"
+#include "platform/window_system.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -50,7 +50,7 @@ QGroupBox *panel(QWidget *parent, const char *caption, const QRect &geometry) {
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
-  ui::installFontSubstitutions();
+  platform::installFontSubstitutions();
   ui::applyControlTheme(2);
 
   QWidget window;
@@ -97,7 +97,7 @@ EOF
 
 # shellcheck disable=SC2046
 g++ -std=c++20 -fPIC -I"$root" $(pkg-config --cflags Qt6Widgets) "$work/sample.cpp" "$root/ui/control_theme.cpp" \
-  "$root/ui/olive_style.cpp" "$root/ui/fonts.cpp" $(pkg-config --libs Qt6Widgets) -o "$work/sample"
+  "$root/ui/olive_style.cpp" "$root/platform/x11/fonts.cpp" $(pkg-config --libs Qt6Widgets) -o "$work/sample"
 
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   "$1/sample" >"$1/ready" &

@@ -1,10 +1,10 @@
-#include "ui/platform_x11.h"
+#include "platform/window_system.h"
+
+#include "platform/x11/xcb.h"
 
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,9 +12,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace ui {
-
-namespace {
+namespace platform {
 
 xcb_connection_t *x11Connection() {
   auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -28,6 +26,8 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name) {
   free(reply);
   return atom;
 }
+
+namespace {
 
 // Adds states to _NET_WM_STATE of a window not yet mapped; Qt merges its own states into
 // what is already there when it maps the window.
@@ -81,11 +81,20 @@ QMargins frameInDevicePixels(QWidget *window) {
   return frame;
 }
 
-app::WindowSystemHooks windowSystemHooks() { return {keepOffTaskbar}; }
-
-bool isEmbeddedTrayWindow(const QObject *object) {
-  // Qt's own class for the docked icon window, in Qt 5 and Qt 6 alike.
-  return object && object->isWidgetType() && object->inherits("QSystemTrayIconSys");
+// The user's QT_QPA_PLATFORM wins. Otherwise X11 wherever there is an X display, XWayland
+// included: the gift box and the stage live by their places, and Wayland lets no program
+// place its own windows. Native Wayland only where there is no X display; with both, Wayland
+// is the second choice should the X server not answer.
+bool prepareWindowSystem() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    return true;
+  const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+  const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (x11)
+    qputenv("QT_QPA_PLATFORM", wayland ? "xcb;wayland" : "xcb");
+  else if (wayland)
+    qputenv("QT_QPA_PLATFORM", "wayland");
+  return x11 || wayland;
 }
 
-} // namespace ui
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "draw/files.h"
+#include "platform/system.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace draw {
+namespace platform {
 
 namespace {
 
@@ -233,7 +233,7 @@ bool rewriteInPlace(const std::string &path, const std::string &bytes) {
   return false;
 }
 
-class SystemFiles final : public FileLayer {
+class SystemFiles final : public draw::FileLayer {
 public:
   std::optional<std::string> readWhole(const std::string &path) override {
     // Non-blocking, so a FIFO or device of that name cannot hang the draw; only a regular
@@ -279,9 +279,9 @@ public:
 
 } // namespace
 
-FileLayer &systemFiles() {
+draw::FileLayer &systemFiles() {
   static SystemFiles files;
   return files;
 }
 
-} // namespace draw
+} // namespace platform

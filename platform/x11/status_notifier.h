@@ -1,11 +1,11 @@
 #pragma once
-// The one place that talks to the D-Bus session bus directly.
+// StatusNotifier, the notification area over the D-Bus session bus.
 
 #include <functional>
 
 class QObject;
 
-namespace ui {
+namespace platform {
 
 // Whether the desktop hosts notification-area icons over D-Bus now: the session bus has a
 // StatusNotifierWatcher that reports a registered host.
@@ -22,4 +22,4 @@ bool trayIconsUseStatusNotifier();
 // is gone.
 void whenStatusNotifierHostRegisters(QObject *context, std::function<void()> then);
 
-} // namespace ui
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "ui/platform_dbus.h"
+#include "platform/x11/status_notifier.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -6,7 +6,7 @@
 #include <QDBusVariant>
 #include <QPointer>
 
-namespace ui {
+namespace platform {
 
 namespace {
 
@@ -61,6 +61,6 @@ void whenStatusNotifierHostRegisters(QObject *context, std::function<void()> the
   new HostWaiter(context, std::move(then));
 }
 
-} // namespace ui
+} // namespace platform
 
-#include "platform_dbus.moc"
+#include "status_notifier.moc"

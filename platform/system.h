@@ -1,0 +1,34 @@
+#pragma once
+// What the program needs of the operating system beyond Qt: its files (under the core's
+// FileLayer), the folder of the program file, and the GBK code page. One implementation per
+// system (posix/, windows/), picked in platform/CMakeLists.txt; nothing else in the program
+// makes these system calls. No Qt here: the core and its tests use it without a display.
+
+#include "draw/files.h"
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The real file system. Paths are native: the file system's own bytes on POSIX, UTF-8 on
+// Windows (every call there goes through the wide API, so any folder name works).
+draw::FileLayer &systemFiles();
+
+// The directory of the running program file, without a trailing separator, as a native path
+// with "/" between its parts ("C:" alone for a program in the root of a drive).
+std::string programDirectory();
+
+// Makes `path` the current directory; a directory that cannot be entered is left alone.
+void enterDirectory(const std::string &path);
+
+// The longest convertible start of `gbk` (code page 936) as UTF-8, appended to `utf8` and
+// taken off `gbk`. True when all of it was converted; false when `gbk` now starts with a byte
+// that begins no character (or a character cut off at the end).
+bool gbkToUtf8Run(std::string_view &gbk, std::string &utf8);
+
+// The same the other way: false when `utf8` now starts with a character GBK lacks or a broken
+// sequence.
+bool utf8ToGbkRun(std::string_view &utf8, std::string &gbk);
+
+} // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// What the windows need of the window system beyond Qt: taskbar buttons and titles, the
+// frame's size, the choice of window system, and the notification area's mouse actions. One
+// implementation per window system (x11/, which also serves Wayland and Qt's offscreen
+// platform; windows/), picked in platform/CMakeLists.txt; nothing else in the program talks to
+// X11, D-Bus or Win32.
+
+#include <QMargins>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QObject;
+class QSystemTrayIcon;
+class QWidget;
+
+namespace platform {
+
+// Before the application object exists: picks the window system to show the windows on, and
+// sets what must precede it. False when there is no display at all.
+bool prepareWindowSystem();
+
+// Maps the Windows face names the windows use ("宋体", "楷体_GB2312", "楷体", "华文行楷") to the
+// nearest fonts this system has, where it lacks them.
+void installFontSubstitutions();
+
+// Keeps a top-level window off the taskbar, on a window that exists natively but was never
+// shown. Being owned by the invisible owner is what keeps it off where the window system
+// honours ownership (Windows); elsewhere this says so explicitly.
+void keepOffTaskbar(QWidget *window);
+
+// The taskbar shows the window's own title, the empty one, not the program's name. Call it
+// once the native window exists.
+void showEmptyTitle(QWidget *window);
+
+// The frame the window manager draws around a top-level window, in the screen's own pixels.
+QMargins frameInDevicePixels(QWidget *window);
+
+// Whether an icon made now would be shown in a notification area, now or as soon as the area
+// the icon speaks to appears.
+bool notificationAreaAvailable();
+
+// Calls `then` once, when a notification area that can show an icon appears. Nothing is
+// called once `context` is gone.
+void whenNotificationAreaAppears(QObject *context, std::function<void()> then);
+
+// The notification area's mouse actions on one icon, reported as tray event types (1 left
+// release, 2 left double-click, 3 right release or the context-menu key) through `report`,
+// directly from the area's own event; the caller queues them.
+class TrayMouse {
+public:
+  virtual ~TrayMouse() = default;
+  // The menu an area that draws its own menu shows (a StatusNotifier host).
+  virtual void setMenu(QMenu *menu) = 0;
+  // The icon is in a notification area now.
+  virtual bool shown() const = 0;
+};
+std::unique_ptr<TrayMouse> watchTrayMouse(QSystemTrayIcon *icon, std::function<void(int type)> report);
+
+} // namespace platform
