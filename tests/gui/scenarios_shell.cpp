@@ -12,10 +12,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include <fstream>
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace {
 
 using support::report;
@@ -115,27 +111,5 @@ VOSTREL_SCENARIO(memoryExhausted) {
     void *p = ::operator new(huge);
     report(QStringLiteral("allocated %1").arg(p != nullptr));
     ::operator delete(p);
-  });
-}
-
-// Memory running out the way a long run would meet it: many small requests, each of which
-// fails only once the address space is full.
-VOSTREL_SCENARIO(memoryExhaustedBySmallRequests) {
-  support::answerMessageBoxes();
-  step([] {
-    std::size_t pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlimit limit{pages * std::size_t(::sysconf(_SC_PAGESIZE)) + (std::size_t{64} << 20), RLIM_INFINITY};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) {
-      report(QStringLiteral("no address-space limit"));
-      return;
-    }
-    // Kept where the optimiser must assume it is read, so no request can be left out.
-    static void *volatile chain = nullptr;
-    for (;;) {
-      void **block = static_cast<void **>(::operator new(1000));
-      *block = chain;
-      chain = block;
-    }
   });
 }

@@ -247,8 +247,9 @@ private slots:
       QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot));
       QTest::mouseRelease(label("透明标签3"), Qt::LeftButton, {}, QPoint(5, 50));
     }
-    const int seen = ticks.count();
+    // A tick already queued before the destruction request may still come; none after it.
     flushQueue();
+    const int seen = ticks.count();
     QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
     QVERIFY(!timer);
     QVERIFY(app::lifecycle().isLoaded(ui::giftWindowSlot));

@@ -3,6 +3,7 @@
 #include "support/scenarios.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,10 +88,12 @@ private slots:
     if (scenario == "memoryExhaustedBySmallRequests")
       QSKIP("AddressSanitizer reserves terabytes of address space, so no address-space limit can be set under it");
 #endif
+    if (scenario == "memoryExhaustedBySmallRequests" && QSysInfo::productType() == QLatin1String("windows"))
+      QSKIP("the address-space limit this scenario sets is a POSIX resource limit");
     QTemporaryDir dir;
     const support::HarnessResult r = support::runHarness(scenario, dir.path());
     QVERIFY2(!r.crashed, qPrintable(r.errors));
-    QCOMPARE(r.exitCode, 255);
+    QCOMPARE(r.exitCode & 0xFF, 255); // -1: 255 as POSIX reports it, -1 itself on Windows
     const QString box = QString::fromUtf8("message-box: 错误 | 运行时出错!\\r\\n\\r\\n错误信息：") + message + "\\r\\n";
     QCOMPARE(r.facts, QStringList{box});
   }

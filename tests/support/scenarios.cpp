@@ -93,7 +93,8 @@ HarnessResult runHarnessIn(const QProcessEnvironment &env, const QString &scenar
   }
   result.crashed = result.crashed || child.exitStatus() == QProcess::CrashExit;
   result.exitCode = child.exitCode();
-  const QString out = QString::fromUtf8(child.readAllStandardOutput());
+  // A Windows program's standard output ends its lines with CR LF.
+  const QString out = QString::fromUtf8(child.readAllStandardOutput()).remove(QLatin1Char('\r'));
   result.facts = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   result.errors = QString::fromUtf8(child.readAllStandardError());
   return result;

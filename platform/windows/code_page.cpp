@@ -1,0 +1,105 @@
+// GBK through Windows' own code page 936, whatever the ANSI code page of this Windows is, so
+// the texts are right on an English Windows too. Windows' table is glibc's, byte for byte,
+// except that Windows also maps the user-defined area (AAA1-AFFE, F8A1-FEFE, A140-A7A0) to
+// the private use area, where glibc has no characters.
+
+#include "platform/system.h"
+#include "platform/windows/wide.h"
+
+namespace platform {
+
+namespace {
+
+constexpr UINT kGbk = 936;
+
+// The length of the GBK character at the start of `gbk` if Windows maps it, else 0.
+std::size_t gbkCharacter(std::string_view gbk) {
+  const auto lead = static_cast<unsigned char>(gbk[0]);
+  if (lead < 0x80)
+    return 1;
+  const std::size_t length = lead >= 0x81 && lead <= 0xFE ? 2 : 1;
+  if (length > gbk.size())
+    return 0;
+  wchar_t wide[2];
+  return MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(length), wide, 2) > 0 ? length
+                                                                                                            : 0;
+}
+
+// The length of the well-formed UTF-8 character at the start of `utf8` (no overlong forms,
+// no surrogates, nothing above U+10FFFF), else 0.
+std::size_t utf8Character(std::string_view utf8) {
+  const auto b0 = static_cast<unsigned char>(utf8[0]);
+  if (b0 < 0x80)
+    return 1;
+  const std::size_t length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : 2;
+  if (b0 < 0xC2 || b0 > 0xF4 || length > utf8.size())
+    return 0;
+  for (std::size_t i = 1; i < length; ++i)
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80)
+      return 0;
+  const auto b1 = static_cast<unsigned char>(utf8[1]);
+  if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF0 && b1 < 0x90) ||
+      (b0 == 0xF4 && b1 >= 0x90))
+    return 0;
+  return length;
+}
+
+// Whether the whole UTF-16 text has a GBK form; appends it when it has.
+bool appendGbk(std::wstring_view wide, std::string &gbk) {
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                    nullptr, &usedDefault);
+  if (n <= 0 || usedDefault)
+    return false;
+  const std::size_t at = gbk.size();
+  gbk.resize(at + static_cast<std::size_t>(n));
+  WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), gbk.data() + at, n,
+                      nullptr, nullptr);
+  return true;
+}
+
+} // namespace
+
+bool gbkToUtf8Run(std::string_view &gbk, std::string &utf8) {
+  std::size_t valid = 0;
+  while (valid < gbk.size()) {
+    const std::size_t length = gbkCharacter(gbk.substr(valid));
+    if (length == 0)
+      break;
+    valid += length;
+  }
+  if (valid > 0) {
+    const std::string_view run = gbk.substr(0, valid);
+    std::wstring wide(run.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(kGbk, 0, run.data(), static_cast<int>(run.size()),
+                                                             wide.data(), static_cast<int>(wide.size()))));
+    utf8 += toUtf8(wide);
+    gbk.remove_prefix(valid);
+  }
+  return gbk.empty();
+}
+
+bool utf8ToGbkRun(std::string_view &utf8, std::string &gbk) {
+  // Whole runs at once; a run with a character GBK lacks is taken one character at a time to
+  // find where it stops.
+  std::size_t valid = 0;
+  while (valid < utf8.size()) {
+    const std::size_t length = utf8Character(utf8.substr(valid));
+    if (length == 0)
+      break;
+    valid += length;
+  }
+  if (appendGbk(toWide(utf8.substr(0, valid)), gbk)) {
+    utf8.remove_prefix(valid);
+    return utf8.empty();
+  }
+  while (!utf8.empty()) {
+    const std::size_t length = utf8Character(utf8);
+    if (length == 0 || !appendGbk(toWide(utf8.substr(0, length)), gbk))
+      return false;
+    utf8.remove_prefix(length);
+  }
+  return true;
+}
+
+} // namespace platform

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Builds Vostrel for 64-bit Windows on this Debian machine and packs the host's zip.
+#   scripts/windows.sh [--tests] [BUILD_DIR] [extra cmake arguments...]   (default: build-windows/)
+# It installs the cross tools from Debian, builds a static Qt and a static libjpeg-turbo from
+# Debian's own sources once into a cache outside the checkout (VOSTREL_WINDOWS_CACHE, default
+# ~/.cache/vostrel-windows; reused while the sources and options are the same), then builds
+# vostrel.exe against them and writes BUILD_DIR/vostrel-<version>-Windows-x86_64.zip.
+# With --tests it installs Wine too and builds the tests that run under it (ctest label windows).
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+tests=OFF
+if [[ "${1:-}" == "--tests" ]]; then
+  tests=ON
+  shift
+fi
+build="${1:-$here/build-windows}"
+shift || true
+cache="${VOSTREL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vostrel-windows}"
+jobs="$(nproc)"
+triplet=x86_64-w64-mingw32
+toolchain="$here/cmake/mingw-w64.cmake"
+
+source "$here/scripts/packages.sh"
+packages=(
+  cmake ninja-build pkg-config                    # the build
+  g++-mingw-w64-x86-64-posix                      # the cross compiler, posix threads
+  qt6-base-dev qt6-base-dev-tools                 # the host's moc, rcc, uic for the cross Qt
+  dpkg-dev                                        # apt-get source unpacks with dpkg-source
+  nasm                                            # libjpeg-turbo's SIMD code
+  perl python3                                    # qtbase's build scripts
+)
+[[ $tests == ON ]] && packages+=(wine64 xvfb xauth locales)
+install_packages "${packages[@]}"
+
+# Debian's source packages are fetched from the machine's own apt sources: a deb-src twin of
+# every deb entry it already has.
+ensure_source_entries() {
+  local list=/etc/apt/sources.list.d/vostrel-deb-src.sources
+  apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Fetching Debian's sources needs deb-src entries; as root, run this script once." >&2
+    exit 1
+  fi
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed -e 's/^Types: *deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list"
+  else
+    sed -n -e 's/^deb /deb-src /p' /etc/apt/sources.list >"${list%.sources}.list"
+  fi
+  apt-get update -qq
+}
+
+# fetch_source PACKAGE VERSION: unpacks Debian's source of that exact version (patches applied)
+# into $cache/src once, and prints its folder.
+fetch_source() {
+  local pkg=$1 version=$2
+  local stamp="$cache/src/.$pkg=$version"
+  if [[ ! -f $stamp ]]; then
+    ensure_source_entries
+    rm -rf "$cache/src/$pkg"-* "$cache/src/${pkg}_"* "$cache/src/.$pkg="*
+    mkdir -p "$cache/src"
+    (cd "$cache/src" && apt-get source -qq "$pkg=$version" >/dev/null)
+    touch "$stamp"
+  fi
+  find "$cache/src" -maxdepth 1 -type d -name "$pkg-*" | head -n 1
+}
+
+# The Qt the Linux build uses, built static for Windows. Modules and features the program does
+# not use are off; the third-party libraries are Qt's bundled ones, so nothing else is needed.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+qt_options=(
+  -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF
+  -DFEATURE_icu=OFF -DFEATURE_direct2d=OFF
+  # Debian's tarball has no wintab header, and mingw's headers lack DirectWrite 3.
+  -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
+  -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_jpeg=OFF
+  -DFEATURE_system_doubleconversion=OFF
+)
+qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" | sha1sum | cut -c1-12)
+qt_prefix="$cache/qt-$qt_key"
+if [[ ! -f $qt_prefix/.complete ]]; then
+  qt_src=$(fetch_source qt6-base "$qt_version")
+  rm -rf "$cache/qt-build" "$qt_prefix"
+  cmake -S "$qt_src" -B "$cache/qt-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_INSTALL_PREFIX="$qt_prefix" -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" "${qt_options[@]}"
+  cmake --build "$cache/qt-build" -j"$jobs"
+  cmake --install "$cache/qt-build"
+  rm -rf "$cache/qt-build"
+  touch "$qt_prefix/.complete"
+fi
+
+# libjpeg-turbo, the library the Linux build links as libjpeg62-turbo, built static.
+jpeg_version=$(apt-cache policy libjpeg62-turbo-dev | sed -n 's/^ *Candidate: //p')
+jpeg_prefix="$cache/jpeg-${jpeg_version#*:}"
+if [[ ! -f $jpeg_prefix/.complete ]]; then
+  jpeg_src=$(fetch_source libjpeg-turbo "$jpeg_version")
+  rm -rf "$cache/jpeg-build" "$jpeg_prefix"
+  cmake -S "$jpeg_src" -B "$cache/jpeg-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_INSTALL_PREFIX="$jpeg_prefix" -DCMAKE_BUILD_TYPE=Release \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DREQUIRE_SIMD=ON
+  cmake --build "$cache/jpeg-build" -j"$jobs"
+  cmake --install "$cache/jpeg-build"
+  rm -rf "$cache/jpeg-build"
+  touch "$jpeg_prefix/.complete"
+fi
+
+[[ ${VOSTREL_WINDOWS_TOOLCHAIN_ONLY:-0} == 1 ]] && exit 0
+
+# The program: Qt's package found in the cache, libjpeg named outright (a search could find the
+# build machine's own).
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_PREFIX_PATH="$qt_prefix" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" \
+  -DJPEG_INCLUDE_DIR="$jpeg_prefix/include" -DJPEG_LIBRARY="$jpeg_prefix/lib/libjpeg.a" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DVOSTREL_BUILD_TESTS=$tests -DVOSTREL_BUILD_BENCHES=OFF "$@"
+cmake --build "$build" -j"$jobs"
+cmake --build "$build" --target package

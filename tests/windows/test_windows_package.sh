@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The Windows zip, end to end under Wine on a virtual X server with an XEmbed notification area
+# (trayer): what the zip holds and which DLLs the program needs, then the packaged vostrel.exe
+# run from a folder with a Chinese name: the gift box at the top right, the stage centred on a
+# double-click, the person count from "设置", "开始"/"暂停" recording a GBK name in the folder, the
+# tray icon's double-click and its menu, and "关闭程序" deleting the list and ending with 0.
+#
+#   test_windows_package.sh BUILD_DIR SOURCE_DIR PACKAGE_FILE_NAME [SHOTS_DIR]
+# (run under xvfb-run -s "-screen 0 1920x1080x24"; SHOTS_DIR keeps screenshots of each step)
+set -euo pipefail
+
+bin=$1
+src=$2
+name=$3
+shots=${4:-}
+work=$(mktemp -d)
+wine_pid=""
+tray_pid=""
+cleanup() {
+  local status=$?
+  [[ $status != 0 && -n "$shots" ]] && import -window root "$shots/failure.png" 2>/dev/null
+  [[ $status != 0 && -f "$work/wine.log" ]] && tail -n 20 "$work/wine.log" >&2
+  [[ -n "$wine_pid" ]] && kill "$wine_pid" 2>/dev/null || true
+  [[ -n "$tray_pid" ]] && kill "$tray_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+source "$src/scripts/screen_waits.sh"
+WAIT_SECONDS=60 # Wine is slower to answer than a Linux program
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+shot() { [[ -z "$shots" ]] || import -window root "$shots/$1.png"; }
+list_is() { [[ -f "$folder/中奖名单.txt" ]] && cmp -s "$folder/中奖名单.txt" "$1"; }
+program_gone() { ! kill -0 "$wine_pid" 2>/dev/null; }
+# The centre of the icon Wine docked in trayer's strip (1856..1919, 1056..1079): the window
+# there smaller than the strip, from its size and its place on the screen.
+tray_icon_centre() {
+  xwininfo -root -tree | awk '{
+    if (match($0, / [0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+[0-9]+\+[0-9]+$/)) {
+      split(substr($0, RSTART + 1), f, /[ x+]+/)
+      if (f[1] < 64 && f[1] > 4 && f[5] >= 1856 && f[6] >= 1056) { print f[5] + int(f[1] / 2), f[6] + int(f[2] / 2); exit }
+    }
+  }'
+}
+gbk() { printf "$1" | iconv -f UTF-8 -t GBK; }
+
+# 1. The zip holds the folder vostrel/ with the program, the roster and the host's text.
+zip="$bin/$name.zip"
+[[ -f "$zip" && "$zip" -nt "$bin/vostrel.exe" ]] || fail "no fresh $zip: build it with cmake --build $bin --target package"
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$zip")
+(cd "$work/unpacked" && find . -mindepth 1 | sort) >"$work/listing"
+printf '%s\n' ./vostrel ./vostrel/vostrel.exe ./vostrel/配置.ini ./vostrel/使用说明.txt | sort >"$work/expected"
+diff -u "$work/expected" "$work/listing" || fail "zip contents"
+folder="$work/unpacked/vostrel"
+cmp "$folder/配置.ini" "$src/share/配置.ini" || fail "sample roster differs from share/配置.ini"
+iconv -f GBK -t UTF-8 "$folder/使用说明.txt" >/dev/null || fail "使用说明.txt is not GBK"
+[[ $(tr -cd '\n' <"$folder/使用说明.txt" | wc -c) == $(grep -c $'\r$' "$folder/使用说明.txt") ]] ||
+  fail "使用说明.txt has lines without CR LF"
+x86_64-w64-mingw32-objdump -h "$folder/vostrel.exe" | grep -F .debug_info >/dev/null && fail "vostrel.exe not stripped"
+# Only DLLs that every Windows Qt 6 runs on (10 and later) has; no runtime of the compiler's or
+# Qt's beside the program.
+x86_64-w64-mingw32-objdump -p "$folder/vostrel.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u >"$work/dlls"
+while read -r dll; do
+  case "$dll" in
+  advapi32.dll | bcrypt.dll | comdlg32.dll | dwmapi.dll | gdi32.dll | imm32.dll | kernel32.dll | msvcrt.dll | \
+    ole32.dll | oleaut32.dll | setupapi.dll | shell32.dll | shlwapi.dll | user32.dll | userenv.dll | uxtheme.dll | \
+    version.dll | winmm.dll | ws2_32.dll | d3d9.dll | dwrite.dll | d3d11.dll | dxgi.dll | netapi32.dll | \
+    authz.dll | mpr.dll | wtsapi32.dll | shcore.dll | api-ms-win-*) ;;
+  *) fail "vostrel.exe needs $dll, which Windows does not have" ;;
+  esac
+done <"$work/dlls"
+
+# 2. The program from a folder with a Chinese name, started from another directory.
+event="$work/年会 抽奖"
+mkdir "$event"
+mv "$folder" "$event/"
+folder="$event/vostrel"
+{ gbk '[名单]\r\n'; gbk '0000=测试\r\n'; for i in 1 2 3 4 5 6 7 8 9; do gbk "$i=张三\r\n"; done; } >"$folder/配置.ini"
+
+trayer --expand false --widthtype pixel --width 64 --heighttype pixel --height 24 --align right --edge bottom &
+tray_pid=$!
+wait_for window_at '64x24\+1856\+1056'
+
+# A Wine prefix of this run's own: Wine's desktop belongs to the session that started it, and
+# the offscreen tests' session knows no screen.
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && exec "$src/tests/windows/wine_run.sh" "$work/wine" "$folder/vostrel.exe") >"$work/wine.log" 2>&1 &
+wine_pid=$!
+wait_for window_at '50x50\+1820\+50' # the first start makes the prefix, in about 10 s
+shot 1-gift-box
+
+# The stage, centred on the 1920x1080 screen.
+xdotool mousemove 1845 75 click --repeat 2 --delay 80 1
+wait_for window_at '1024x768\+448\+156'
+shot 2-stage
+
+# "设置" (按钮3 at 728,600 on the stage): the count 9, "确定", "退出" through the keyboard
+# (the edit box has the focus when the window opens). Its frame is 349x182 at (785,449), centred;
+# with no window manager to draw it, the X server shows the client area below a 23-pixel title.
+settings='349x159\+785\+472'
+xdotool mousemove 1220 780 click 1
+wait_for window_at "$settings"
+xdotool type --delay 50 9
+shot 3-settings
+xdotool key Tab space
+xdotool key Escape
+wait_for sh -c "! xwininfo -root -tree | grep -E ' $settings ' >/dev/null"
+
+# "暂停" before any roll records the name of "0000"; then "开始" and "暂停" a name of 1..9.
+xdotool mousemove 980 780 click 1
+gbk '测试' >"$work/expected_list"
+wait_for list_is "$work/expected_list"
+xdotool mousemove 732 780 click 1
+xdotool mousemove 980 780 click 1
+{ gbk '测试\r\n张三'; } >"$work/expected_list"
+wait_for list_is "$work/expected_list"
+shot 4-congratulation
+[[ ! -e "$work/elsewhere/中奖名单.txt" ]] || fail "winner list written in the current directory"
+
+# The stage goes with Esc; the tray icon's double-click opens it again.
+xdotool key Escape
+wait_for sh -c "! xwininfo -root -tree | grep -E ' 1024x768\+448\+156 ' >/dev/null"
+tray_icon_docked() { [[ -n "$(tray_icon_centre)" ]]; }
+wait_for tray_icon_docked
+read -r icon_x icon_y < <(tray_icon_centre)
+xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
+wait_for window_at '1024x768\+448\+156'
+# This time the "×" closes it (透明标签3 at 952,8 on the stage).
+xdotool mousemove 1405 214 click 1
+wait_for sh -c "! xwininfo -root -tree | grep -E ' 1024x768\+448\+156 ' >/dev/null"
+
+# The tray icon's right-click: the program menu to the left of the pointer; "关闭程序" deletes
+# the list and ends the program with exit code 0.
+xdotool mousemove "$icon_x" "$icon_y" click 3
+# Its top-right corner 5 pixels left of the pointer (and moved up, off the screen's bottom edge).
+menu_left_of_pointer() {
+  xwininfo -root -tree | awk -v x="$icon_x" -v y="$icon_y" '{
+    if (match($0, / [0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+$/)) {
+      split(substr($0, RSTART + 1), f, /[ x+]+/)
+      if (f[1] > 50 && f[2] > 30 && f[1] < 400 && f[5] + f[1] == x - 5) found = 1
+    }
+  } END { exit !found }'
+}
+wait_for menu_left_of_pointer
+shot 5-tray-menu
+xdotool key Down Down Return
+wait_for program_gone
+status=0
+wait "$wine_pid" || status=$?
+wine_pid=""
+[[ $status == 0 ]] || fail "exit code $status after 关闭程序"
+[[ ! -e "$folder/中奖名单.txt" ]] || fail "关闭程序 left 中奖名单.txt"
+echo "ok: $zip run under Wine from \"$event\": count set, two names recorded in GBK, list deleted, exit 0"
