@@ -5,6 +5,7 @@
 #include "platform/window_system.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -20,8 +21,13 @@ bool prepareWindowSystem() { return true; }
 void keepOffTaskbar(QWidget *) {}
 
 // Qt gives a window with an empty title the program's name, which the taskbar button would
-// show; the window's own title is the empty one.
-void showEmptyTitle(QWidget *window) { SetWindowTextW(reinterpret_cast<HWND>(window->winId()), L""); }
+// show; the window's own title is the empty one. Only a window of Qt's Windows platform has an
+// HWND for its id (on the offscreen platform the id is a counter, which may name another
+// program's window).
+void showEmptyTitle(QWidget *window) {
+  if (QGuiApplication::platformName() == QLatin1String("windows"))
+    SetWindowTextW(reinterpret_cast<HWND>(window->winId()), L"");
+}
 
 QMargins frameInDevicePixels(QWidget *window) {
   return window->windowHandle() ? window->windowHandle()->frameMargins() * window->devicePixelRatio() : QMargins();

@@ -33,7 +33,7 @@ function(vostrel_add_windows_test name label)
   set_tests_properties(${name} PROPERTIES LABELS "${label};windows" TIMEOUT 300 ENVIRONMENT "${environment}")
 endfunction()
 
-foreach(name test_gbk test_number test_profile test_random test_text)
+foreach(name test_files_windows test_gbk test_number test_profile test_random test_text)
   vostrel_add_windows_test(${name} core core/${name}.cpp)
 endforeach()
 

@@ -1,0 +1,680 @@
+// The Windows file layer on real files: folders named outside any ANSI code page, lists other
+// programs hold open (a scanner for a moment, Excel for long), the read-only attribute, a
+// folder that takes no new file, and the copies a killed program leaves behind. Built for
+// Windows only; this project runs it under Wine, and where Wine behaves otherwise than Windows
+// the test says so.
+
+#include "draw/files.h"
+#include "draw/gbk.h"
+#include "draw/winner_list.h"
+#include "record_fixtures.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <atomic>
+#include <sddl.h>
+#include <thread>
+#include <winioctl.h>
+
+using draw::gbk;
+using fixtures::announcementFor;
+using fixtures::kList;
+using fixtures::kRoster;
+using fixtures::press;
+
+namespace {
+
+using Bytes = std::optional<std::string>;
+
+const std::string kZhangSan = "\xD5\xC5\xC8\xFD"; // 张三 in GBK
+
+bool underWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// A fresh folder in the temporary folder, its name starting with `name`, removed with
+// everything in it when the test ends.
+class Folder {
+public:
+  explicit Folder(const QString &name = QStringLiteral("vostrel-files"))
+      : m_dir(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-XXXXXX")) {}
+
+  bool isValid() const { return m_dir.isValid(); }
+  QString path(const std::string &name = std::string()) const {
+    return name.empty() ? m_dir.path() : m_dir.path() + QLatin1Char('/') + QString::fromStdString(name);
+  }
+  // As the program names it: UTF-8, "/" between the parts.
+  std::string utf8(const std::string &name = std::string()) const { return path(name).toStdString(); }
+  std::wstring wide(const std::string &name = std::string()) const {
+    return QDir::toNativeSeparators(path(name)).toStdWString();
+  }
+
+  void write(const std::string &name, const std::string &bytes) const {
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+  }
+  // The bytes of a regular file, or nothing when there is no such file.
+  Bytes read(const std::string &name) const {
+    QFile file(path(name));
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+      return std::nullopt;
+    return file.readAll().toStdString();
+  }
+  // Every entry, hidden ones included: stray copies show here.
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const QString &name :
+         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      names.insert(name.toStdString());
+    return names;
+  }
+
+private:
+  QTemporaryDir m_dir;
+};
+
+// A handle another program holds on a file: opened with the given access and sharing, and
+// let go of when this ends or when release() is called.
+class Hold {
+public:
+  Hold(const std::wstring &path, DWORD access, DWORD share)
+      : m_handle(::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~Hold() {
+    if (m_thread.joinable())
+      m_thread.join();
+    release();
+  }
+  Hold(const Hold &) = delete;
+  Hold &operator=(const Hold &) = delete;
+
+  bool isValid() const { return m_handle != INVALID_HANDLE_VALUE; }
+  HANDLE handle() const { return m_handle; }
+
+  // Locks bytes from `offset` on against every other handle, as a database or an editor may.
+  bool lockFrom(DWORD offset) {
+    OVERLAPPED at{};
+    at.Offset = offset;
+    return ::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1u << 20, 0, &at);
+  }
+  // Lets go after `milliseconds` from another thread, as a scanner done with the file would.
+  void releaseAfter(DWORD milliseconds) {
+    m_thread = std::thread([this, milliseconds] {
+      ::Sleep(milliseconds);
+      release();
+    });
+  }
+  bool released() const { return m_released; }
+  void release() {
+    if (m_handle != INVALID_HANDLE_VALUE && !m_released.exchange(true))
+      ::CloseHandle(m_handle);
+  }
+
+private:
+  HANDLE m_handle;
+  std::atomic<bool> m_released{false};
+  std::thread m_thread;
+};
+
+// Whether a byte-range lock keeps another handle's writes out. It does on Windows; Wine takes
+// the lock but lets writes through, so what a lock does to a record cannot be seen there.
+bool locksStopWrites(const Folder &folder) {
+  const std::wstring path = folder.wide("lock-probe");
+  const HANDLE locker =
+      ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (locker == INVALID_HANDLE_VALUE)
+    return false;
+  OVERLAPPED at{};
+  bool stopped = false;
+  if (::LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    const HANDLE writer =
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    stopped = writer != INVALID_HANDLE_VALUE && !::WriteFile(writer, "x", 1, &written, &at) &&
+              ::GetLastError() == ERROR_LOCK_VIOLATION;
+    ::CloseHandle(writer);
+  }
+  ::CloseHandle(locker);
+  return stopped;
+}
+
+// What opens a file: the file system's own number for it, which a rename keeps and a new
+// file does not.
+std::optional<ULONGLONG> fileNumber(const std::wstring &path) {
+  const HANDLE file =
+      ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = ::GetFileInformationByHandle(file, &info);
+  ::CloseHandle(file);
+  return ok ? std::optional<ULONGLONG>((ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow) : std::nullopt;
+}
+
+// A file's access control list in SDDL form ("D:P(A;;FA;;;S-1-5-...)").
+QString accessRights(const std::wstring &path) {
+  DWORD size = 0;
+  ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<BYTE> descriptor(size);
+  LPWSTR text = nullptr;
+  if (size == 0 || !::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size) ||
+      !::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1,
+                                                              DACL_SECURITY_INFORMATION, &text, nullptr))
+    return QString();
+  const QString rights = QString::fromWCharArray(text);
+  ::LocalFree(text);
+  return rights;
+}
+
+bool setAccessRights(const std::wstring &path, const std::wstring &sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+    return false;
+  const bool set = ::SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+  ::LocalFree(descriptor);
+  return set;
+}
+
+// Our own user, as SDDL names it.
+std::wstring ourUser() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    return std::wstring();
+  DWORD size = 0;
+  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<BYTE> user(size);
+  LPWSTR text = nullptr;
+  std::wstring sid;
+  if (size && ::GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+      ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, &text)) {
+    sid = text;
+    ::LocalFree(text);
+  }
+  ::CloseHandle(token);
+  return sid;
+}
+
+// The folder takes no new file while this lives (no right to add files, as an administrator
+// may set it); the files already in it stay writable. Its former rights come back at the end.
+class NoNewFiles {
+public:
+  explicit NoNewFiles(const std::wstring &folder) : m_folder(folder) {
+    DWORD size = 0;
+    ::GetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    m_former.resize(size);
+    if (size == 0 || !::GetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, m_former.data(), size, &size))
+      return;
+    // Everyone may list and enter the folder, and do anything to the files in it.
+    PSECURITY_DESCRIPTOR rights = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;0x1200a9;;;WD)(A;OIIO;FA;;;WD)",
+                                                                SDDL_REVISION_1, &rights, nullptr))
+      return;
+    m_applied = ::SetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, rights);
+    ::LocalFree(rights);
+  }
+  ~NoNewFiles() {
+    if (m_applied)
+      ::SetFileSecurityW(m_folder.c_str(), DACL_SECURITY_INFORMATION, m_former.data());
+  }
+  NoNewFiles(const NoNewFiles &) = delete;
+  NoNewFiles &operator=(const NoNewFiles &) = delete;
+
+  // Whether the folder now refuses a new file. Wine running as root does not: it leaves
+  // rights to the Unix permissions, which root passes.
+  bool refusesNewFiles() const {
+    const HANDLE probe = ::CreateFileW((m_folder + L"\\probe").c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                       FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+      return m_applied;
+    ::CloseHandle(probe);
+    return false;
+  }
+
+private:
+  std::wstring m_folder;
+  std::vector<BYTE> m_former;
+  bool m_applied = false;
+};
+
+// The current folder is `path` while this lives.
+class CurrentFolder {
+public:
+  explicit CurrentFolder(const QString &path) : m_former(QDir::currentPath()) { QDir::setCurrent(path); }
+  ~CurrentFolder() { QDir::setCurrent(m_former); }
+
+private:
+  QString m_former;
+};
+
+enum class Operation { Record, Remove };
+
+// What keeps a copy from taking the list's place.
+enum class Obstacle { HeldOpen, SecondName, FolderTakesNoNewFile };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Obstacle)
+
+class TestFilesWindows : public QObject {
+  Q_OBJECT
+
+private slots:
+  void recordsExactBytesUnderAnyFolderName_data();
+  void recordsExactBytesUnderAnyFolderName();
+  void unheldListIsReplacedByWholeCopy();
+  void listNoCopyCanReplaceIsRewrittenInPlace_data();
+  void listNoCopyCanReplaceIsRewrittenInPlace();
+  void linkedListIsWrittenWhereTheLinkLeads();
+  void readOnlyListIsNeitherWrittenNorDeleted();
+  void momentaryHoldIsWaitedOut_data();
+  void momentaryHoldIsWaitedOut();
+  void longHoldGivesUpLeavingListAsItWas_data();
+  void longHoldGivesUpLeavingListAsItWas();
+  void listBeingDeletedIsWaitedFor();
+  void sweepsOnlyItsOwnLeftovers_data();
+  void sweepsOnlyItsOwnLeftovers();
+  void readsWhatIsThere();
+  void removeReportsWhatHappened_data();
+  void removeReportsWhatHappened();
+};
+
+// Presses of "暂停" in a run directory named in Chinese, outside GBK and the ANSI code page
+// alike, or given relative to the current folder: every byte lands, and no copy stays.
+void TestFilesWindows::recordsExactBytesUnderAnyFolderName_data() {
+  QTest::addColumn<QString>("folderName");
+  QTest::addColumn<bool>("relative");
+  QTest::addColumn<Bytes>("former");
+  QTest::addColumn<std::string>("list");
+
+  QTest::newRow("plain folder, first record") << QStringLiteral("vostrel") << false << Bytes() << kZhangSan;
+  QTest::newRow("Chinese folder, list continued")
+      << QStringLiteral("活动 抽奖") << false << Bytes(gbk("甲\r\n乙")) << gbk("甲\r\n乙\r\n") + kZhangSan;
+  QTest::newRow("folder outside GBK and ANSI, first record") << QStringLiteral("Ω😀") << false << Bytes() << kZhangSan;
+  QTest::newRow("folder outside GBK and ANSI, list continued")
+      << QStringLiteral("Ω😀") << false << Bytes(gbk("甲")) << gbk("甲\r\n") + kZhangSan;
+  QTest::newRow("relative run directory, list continued")
+      << QStringLiteral("相对") << true << Bytes(gbk("甲")) << gbk("甲\r\n") + kZhangSan;
+}
+
+void TestFilesWindows::recordsExactBytesUnderAnyFolderName() {
+  QFETCH(QString, folderName);
+  QFETCH(bool, relative);
+  QFETCH(Bytes, former);
+  QFETCH(std::string, list);
+
+  Folder folder(folderName);
+  QVERIFY(folder.isValid());
+  folder.write(kRoster, fixtures::roster({"1=张三"}));
+  if (former)
+    folder.write(kList, *former);
+  std::optional<CurrentFolder> current;
+  if (relative)
+    current.emplace(folder.path());
+  fixtures::FakeLabel announcement;
+  std::optional<std::string> text;
+
+  press(platform::systemFiles(), relative ? "." : folder.utf8(), "1", announcement, text);
+
+  QCOMPARE(announcement.labelText(), announcementFor(kZhangSan));
+  QCOMPARE(folder.read(kList), Bytes(list));
+  QCOMPARE(platform::systemFiles().readWhole(folder.utf8(kList)), Bytes(list));
+  QCOMPARE(folder.entries(), (std::set<std::string>{kList, kRoster}));
+}
+
+// Where nothing stands in the way, the list is replaced by a complete copy (a new file takes
+// its name), so a crash at any moment leaves the former list or the new one. The copy is the
+// list's equal: its attributes, and its rights from the first byte on, so a list the host
+// made private is never more open.
+void TestFilesWindows::unheldListIsReplacedByWholeCopy() {
+  Folder folder;
+  QVERIFY(folder.isValid());
+  folder.write(kList, gbk("甲"));
+  const std::wstring user = ourUser();
+  QVERIFY(!user.empty());
+  QVERIFY(setAccessRights(folder.wide(kList), L"D:P(A;;FA;;;" + user + L")"));
+  const QString rights = accessRights(folder.wide(kList));
+  QVERIFY(rights.contains(QString::fromStdWString(user)));
+  const bool hidden = ::SetFileAttributesW(folder.wide(kList).c_str(), FILE_ATTRIBUTE_HIDDEN) &&
+                      (::GetFileAttributesW(folder.wide(kList).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  const std::optional<ULONGLONG> before = fileNumber(folder.wide(kList));
+  QVERIFY(before);
+
+  QVERIFY(platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n乙")));
+
+  QCOMPARE(folder.read(kList), Bytes(gbk("甲\r\n乙")));
+  QVERIFY(fileNumber(folder.wide(kList)) != before);
+  QCOMPARE(accessRights(folder.wide(kList)), rights);
+  // Wine keeps attributes in extended attributes of the Unix file; where the file system takes
+  // none, nothing was hidden to begin with.
+  if (hidden)
+    QVERIFY(::GetFileAttributesW(folder.wide(kList).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  QCOMPARE(folder.entries(), std::set<std::string>{kList});
+}
+
+// Where no copy can take the list's place, the list is rewritten in place, so the record
+// succeeds wherever a plain overwrite would.
+void TestFilesWindows::listNoCopyCanReplaceIsRewrittenInPlace_data() {
+  QTest::addColumn<Obstacle>("obstacle");
+  // Wine, and Windows without POSIX rename semantics, refuse to rename over a file another
+  // handle holds open, whatever that handle shares: a viewer keeping the list open.
+  QTest::newRow("held open with every kind of sharing") << Obstacle::HeldOpen;
+  // A rename would leave the other name with the former list.
+  QTest::newRow("list with a second name") << Obstacle::SecondName;
+  QTest::newRow("folder takes no new file") << Obstacle::FolderTakesNoNewFile;
+}
+
+void TestFilesWindows::listNoCopyCanReplaceIsRewrittenInPlace() {
+  QFETCH(Obstacle, obstacle);
+  Folder folder;
+  QVERIFY(folder.isValid());
+  folder.write(kList, gbk("甲"));
+  std::optional<Hold> viewer;
+  std::optional<NoNewFiles> locked;
+  const std::string secondName = "副本.txt";
+  if (obstacle == Obstacle::HeldOpen) {
+    viewer.emplace(folder.wide(kList), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    QVERIFY(viewer->isValid());
+  } else if (obstacle == Obstacle::SecondName) {
+    QVERIFY(::CreateHardLinkW(folder.wide(secondName).c_str(), folder.wide(kList).c_str(), nullptr));
+  } else {
+    locked.emplace(folder.wide());
+    if (!locked->refusesNewFiles())
+      QSKIP("the folder still takes new files: Wine running as root passes every folder's rights");
+  }
+
+  QVERIFY(platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n乙")));
+
+  QCOMPARE(folder.read(kList), Bytes(gbk("甲\r\n乙")));
+  std::set<std::string> expected{kList};
+  if (obstacle == Obstacle::SecondName) {
+    QCOMPARE(folder.read(secondName), Bytes(gbk("甲\r\n乙")));
+    expected.insert(secondName);
+  }
+  locked.reset();
+  QCOMPARE(folder.entries(), expected);
+}
+
+// A list that is a symbolic link is written where the link leads, as a plain open would write
+// it, and the link stays. Making a link takes a privilege (or developer mode) on Windows, and
+// Wine makes none at all.
+void TestFilesWindows::linkedListIsWrittenWhereTheLinkLeads() {
+  Folder folder;
+  QVERIFY(folder.isValid());
+  folder.write("real.txt", gbk("甲"));
+  ::CreateSymbolicLinkW(folder.wide(kList).c_str(), L"real.txt", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  const DWORD attributes = ::GetFileAttributesW(folder.wide(kList).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    QSKIP("no symbolic link can be made here: Wine makes none, Windows needs the privilege or developer mode");
+
+  QVERIFY(platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n乙")));
+
+  QVERIFY(::GetFileAttributesW(folder.wide(kList).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+  QCOMPARE(folder.read("real.txt"), Bytes(gbk("甲\r\n乙")));
+  QCOMPARE(folder.entries(), (std::set<std::string>{kList, "real.txt"}));
+}
+
+// The read-only attribute is the host's "leave this list alone": a plain overwrite or deletion
+// is refused, and so is ours. Wine running as root would let the file be written, so this
+// shows the attribute itself is honoured.
+void TestFilesWindows::readOnlyListIsNeitherWrittenNorDeleted() {
+  Folder folder;
+  QVERIFY(folder.isValid());
+  folder.write(kRoster, fixtures::roster({"1=张三"}));
+  folder.write(kList, gbk("甲"));
+  QVERIFY(::SetFileAttributesW(folder.wide(kList).c_str(), FILE_ATTRIBUTE_READONLY));
+  fixtures::FakeLabel announcement;
+  std::optional<std::string> text;
+
+  press(platform::systemFiles(), folder.utf8(), "1", announcement, text);
+  const bool replaced = platform::systemFiles().replaceWhole(folder.utf8(kList), "x");
+  const bool removed = platform::systemFiles().remove(folder.utf8(kList));
+
+  ::SetFileAttributesW(folder.wide(kList).c_str(), FILE_ATTRIBUTE_NORMAL);
+  QCOMPARE(announcement.labelText(), announcementFor(kZhangSan));
+  QVERIFY(!replaced);
+  QVERIFY(!removed);
+  QCOMPARE(folder.read(kList), Bytes(gbk("甲")));
+  QCOMPARE(folder.entries(), (std::set<std::string>{kList, kRoster}));
+}
+
+// A scanner or an indexer holding the file for a moment costs no record and no deletion: the
+// operation waits for the hold to end, and only then succeeds.
+void TestFilesWindows::momentaryHoldIsWaitedOut_data() {
+  QTest::addColumn<Operation>("operation");
+  QTest::addColumn<DWORD>("share");
+  QTest::addColumn<bool>("lockTail");
+
+  QTest::newRow("record past a handle sharing nothing") << Operation::Record << DWORD(0) << false;
+  QTest::newRow("record past a handle sharing no writes") << Operation::Record << DWORD(FILE_SHARE_READ) << false;
+  // The list can be looked at and a copy made, but neither renamed over it nor rewritten in
+  // place until the hold ends.
+  QTest::newRow("record past a handle sharing no reads")
+      << Operation::Record << DWORD(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << false;
+  // Held open with every kind of sharing, so the list is rewritten in place, and the bytes
+  // after its end locked: the appended name cannot go in until the lock goes.
+  QTest::newRow("record past a locked range")
+      << Operation::Record << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
+  QTest::newRow("deletion past a handle sharing nothing") << Operation::Remove << DWORD(0) << false;
+  QTest::newRow("deletion past a handle sharing no deletion")
+      << Operation::Remove << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE) << false;
+}
+
+void TestFilesWindows::momentaryHoldIsWaitedOut() {
+  QFETCH(Operation, operation);
+  QFETCH(DWORD, share);
+  QFETCH(bool, lockTail);
+  Folder folder(QStringLiteral("暂时"));
+  QVERIFY(folder.isValid());
+  folder.write(kList, gbk("甲"));
+  if (lockTail && !locksStopWrites(folder))
+    QSKIP("a byte-range lock does not stop another handle's writes here (Wine)");
+  Hold hold(folder.wide(kList), GENERIC_READ, share);
+  QVERIFY(hold.isValid());
+  if (lockTail)
+    QVERIFY(hold.lockFrom(DWORD(gbk("甲").size())));
+
+  hold.releaseAfter(300);
+  const bool done = operation == Operation::Record
+                        ? platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n乙"))
+                        : platform::systemFiles().remove(folder.utf8(kList));
+
+  QVERIFY(done);
+  QVERIFY(hold.released()); // it could not have got past the hold
+  if (operation == Operation::Record) {
+    QCOMPARE(folder.read(kList), Bytes(gbk("甲\r\n乙")));
+    QCOMPARE(folder.entries(), std::set<std::string>{kList});
+  } else {
+    QCOMPARE(folder.entries(), std::set<std::string>{});
+  }
+}
+
+// Excel keeps a list it has open locked against writes (or any sharing) until the workbook is
+// closed. A press then gives up after a short while: the name is announced but not recorded,
+// the list stays as Excel and the disk have it, and no copy is left behind. A deletion held up
+// the same way leaves the list.
+void TestFilesWindows::longHoldGivesUpLeavingListAsItWas_data() {
+  QTest::addColumn<Operation>("operation");
+  QTest::addColumn<DWORD>("share");
+  QTest::addColumn<bool>("lockTail");
+
+  QTest::newRow("record, list open in Excel (no write sharing)")
+      << Operation::Record << DWORD(FILE_SHARE_READ) << false;
+  QTest::newRow("record, list held sharing nothing") << Operation::Record << DWORD(0) << false;
+  QTest::newRow("record, list held sharing no reads")
+      << Operation::Record << DWORD(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << false;
+  QTest::newRow("record, bytes after the end locked")
+      << Operation::Record << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
+  QTest::newRow("deletion, list held sharing no deletion")
+      << Operation::Remove << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE) << false;
+}
+
+void TestFilesWindows::longHoldGivesUpLeavingListAsItWas() {
+  QFETCH(Operation, operation);
+  QFETCH(DWORD, share);
+  QFETCH(bool, lockTail);
+  Folder folder(QStringLiteral("占用"));
+  QVERIFY(folder.isValid());
+  folder.write(kRoster, fixtures::roster({"1=张三"}));
+  folder.write(kList, gbk("甲"));
+  if (lockTail && !locksStopWrites(folder))
+    QSKIP("a byte-range lock does not stop another handle's writes here (Wine)");
+  Hold hold(folder.wide(kList), GENERIC_READ, share);
+  QVERIFY(hold.isValid());
+  if (lockTail)
+    QVERIFY(hold.lockFrom(DWORD(gbk("甲").size())));
+  fixtures::FakeLabel announcement;
+  std::optional<std::string> text;
+  QElapsedTimer timer;
+  timer.start();
+
+  bool done = false;
+  if (operation == Operation::Record)
+    press(platform::systemFiles(), folder.utf8(), "1", announcement, text);
+  else
+    done = platform::systemFiles().remove(folder.utf8(kList));
+
+  QVERIFY2(timer.elapsed() < 20000, "a held list must not stall the draw");
+  if (operation == Operation::Record) {
+    QCOMPARE(announcement.labelText(), announcementFor(kZhangSan));
+    QVERIFY(!platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n") + kZhangSan));
+  } else {
+    QVERIFY(!done);
+  }
+  hold.release(); // so the list can be read here
+  QCOMPARE(folder.read(kList), Bytes(gbk("甲")));
+  QCOMPARE(folder.entries(), (std::set<std::string>{kList, kRoster}));
+}
+
+// A list another program has deleted while still holding it open is on its way out: Windows
+// refuses every open of it until that program lets go. The record waits for that, then starts
+// the list afresh. Wine lets such a file be opened and written until it goes, so this cannot
+// be seen there.
+void TestFilesWindows::listBeingDeletedIsWaitedFor() {
+  if (underWine())
+    QSKIP("Wine opens a file whose deletion is pending; Windows refuses it until it is gone");
+  Folder folder;
+  QVERIFY(folder.isValid());
+  folder.write(kList, gbk("甲"));
+  Hold deleter(folder.wide(kList), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  QVERIFY(deleter.isValid());
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  QVERIFY(::SetFileInformationByHandle(deleter.handle(), FileDispositionInfo, &disposition, sizeof disposition));
+
+  deleter.releaseAfter(300);
+  QVERIFY(platform::systemFiles().replaceWhole(folder.utf8(kList), kZhangSan));
+
+  QVERIFY(deleter.released());
+  QCOMPARE(folder.read(kList), Bytes(kZhangSan));
+  QCOMPARE(folder.entries(), std::set<std::string>{kList});
+}
+
+// Copies of the list left by a killed program go at the next record and at deletion. Only
+// files of the copies' own name pattern go: not a folder of such a name, and never a copy
+// another handle holds open (another running program writing it).
+void TestFilesWindows::sweepsOnlyItsOwnLeftovers_data() {
+  QTest::addColumn<Operation>("operation");
+  QTest::newRow("at a record") << Operation::Record;
+  QTest::newRow("at deletion") << Operation::Remove;
+}
+
+void TestFilesWindows::sweepsOnlyItsOwnLeftovers() {
+  QFETCH(Operation, operation);
+  Folder folder(QStringLiteral("残留"));
+  QVERIFY(folder.isValid());
+  folder.write(kList, gbk("甲"));
+  const std::string leftovers[] = {"." + kList + ".0123456789abcdef.tmp", "." + kList + ".4711.tmp"};
+  // Names differ in more than case: Windows file names ignore it, so upper-case digits are
+  // another file only where they spell another number.
+  const std::string others[] = {"." + kList + ".ABCDEF0123456789.tmp",
+                                "." + kList + ".12345678901234567.tmp",
+                                "." + kList + "..tmp",
+                                "." + kList + ".tmp",
+                                kList + ".0123456789abcdef.tmp",
+                                ".other.txt.0123456789abcdef.tmp",
+                                "notes.txt"};
+  for (const std::string &name : leftovers)
+    folder.write(name, gbk("旧"));
+  for (const std::string &name : others)
+    folder.write(name, "kept");
+  const std::string folderOfThatName = "." + kList + ".00000000000000aa.tmp";
+  QVERIFY(QDir(folder.path()).mkdir(QString::fromStdString(folderOfThatName)));
+  const std::string inUse = "." + kList + ".fedcba9876543210.tmp";
+  folder.write(inUse, "being written");
+  {
+    Hold writer(folder.wide(inUse), GENERIC_WRITE | DELETE, 0);
+    QVERIFY(writer.isValid());
+
+    if (operation == Operation::Remove)
+      QVERIFY(platform::systemFiles().remove(folder.utf8(kList)));
+    else
+      QVERIFY(platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n乙")));
+  }
+
+  std::set<std::string> expected(std::begin(others), std::end(others));
+  expected.insert({inUse, folderOfThatName});
+  if (operation == Operation::Record)
+    expected.insert(kList);
+  QCOMPARE(folder.entries(), expected);
+}
+
+void TestFilesWindows::readsWhatIsThere() {
+  Folder folder(QStringLiteral("读取Ω"));
+  QVERIFY(folder.isValid());
+  draw::FileLayer &files = platform::systemFiles();
+  const std::string bytes = std::string("a\0\r\n\xFF", 5);
+  folder.write("f", bytes);
+  QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("d")));
+  // A list beyond 1 GiB is not taken into memory; sparse, so it costs no disk.
+  {
+    const HANDLE big = ::CreateFileW(folder.wide("big").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(big != INVALID_HANDLE_VALUE);
+    DWORD returned = 0;
+    ::DeviceIoControl(big, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER size;
+    size.QuadPart = (LONGLONG(1) << 30) + 1;
+    const bool sized = ::SetFilePointerEx(big, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(big);
+    ::CloseHandle(big);
+    QVERIFY(sized);
+  }
+
+  QCOMPARE(files.readWhole(folder.utf8("f")), Bytes(bytes));
+  QCOMPARE(files.readWhole(folder.utf8("missing")), Bytes(""));
+  QCOMPARE(files.readWhole(folder.utf8("gone/missing")), Bytes(""));
+  QCOMPARE(files.readWhole(folder.utf8("f") + "/under-a-file"), Bytes(""));
+  QCOMPARE(files.readWhole(folder.utf8("d")), Bytes());
+  QCOMPARE(files.readWhole(folder.utf8("big")), Bytes());
+}
+
+void TestFilesWindows::removeReportsWhatHappened_data() {
+  QTest::addColumn<QString>("entry"); // what is there under the list's name: "file", "folder" or nothing
+  QTest::newRow("list there") << QStringLiteral("file");
+  QTest::newRow("no list") << QString();
+  QTest::newRow("folder of that name") << QStringLiteral("folder");
+}
+
+void TestFilesWindows::removeReportsWhatHappened() {
+  QFETCH(QString, entry);
+  Folder folder;
+  QVERIFY(folder.isValid());
+  if (entry == QLatin1String("file"))
+    folder.write(kList, gbk("甲"));
+  else if (entry == QLatin1String("folder"))
+    QVERIFY(QDir(folder.path()).mkdir(QString::fromStdString(kList)));
+
+  QCOMPARE(platform::systemFiles().remove(folder.utf8(kList)), entry == QLatin1String("file"));
+
+  QCOMPARE(folder.entries(), entry == QLatin1String("folder") ? std::set<std::string>{kList} : std::set<std::string>{});
+}
+
+QTEST_APPLESS_MAIN(TestFilesWindows)
+#include "test_files_windows.moc"
