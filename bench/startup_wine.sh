@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up to the gift box on the screen: the Linux program and the Windows program under Wine,
-# alternately, each from its own run directory on one virtual X server. Prints every run and
+# alternately, each from its own run directory on one virtual X server (the Windows one
+# stripped, as in the host's zip). Prints every run and
 # the medians in milliseconds, from the start of the process to the gift box's window mapped
 # at (1820,50). Wine's own server is kept running, as on a machine where Wine is already up;
 # the first Wine run, which starts it, is left out.
@@ -19,7 +20,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/linux" "$work/windows"
 cp "$linux/vostrel" "$work/linux/"
-cp "$windows/vostrel.exe" "$work/windows/"
+# Stripped, as the host's zip holds it: Wine reads the whole file, debug information included.
+x86_64-w64-mingw32-strip -o "$work/windows/vostrel.exe" "$windows/vostrel.exe"
 
 gift_shown() { xwininfo -root -tree | grep -E ' 50x50\+1820\+50 ' >/dev/null; }
 gift_gone() { ! gift_shown; }
@@ -33,14 +35,19 @@ run_once() {
   until gift_shown; do sleep 0.005; done
   end=$(date +%s%N)
   kill "$pid" 2>/dev/null || true
+  pkill -f 'vostrel\.exe' || true # the Windows process, whatever Wine's loader made of the one started
   wait "$pid" 2>/dev/null || true
   until gift_gone; do sleep 0.01; done
+  # Wine's notification area takes a moment to drop the icon of a killed program; a start
+  # within it waits seconds for the dead icon, which no host meets.
+  sleep 2
   echo $(((end - start) / 1000000))
 }
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-wine=("$here/tests/windows/wine_run.sh" "$windows/wine" "$work/windows/vostrel.exe")
+# A Wine prefix of its own: Wine's desktop belongs to the session that started it.
+wine=("$here/tests/windows/wine_run.sh" "$work/wine" "$work/windows/vostrel.exe")
 run_once "${wine[@]}" >/dev/null # makes the Wine prefix if needed and starts Wine once
 : >"$work/l"
 : >"$work/w"
