@@ -35,9 +35,9 @@ fail() {
 shot() { [[ -z "$shots" ]] || import -window root "$shots/$1.png"; }
 list_is() { [[ -f "$folder/中奖名单.txt" ]] && cmp -s "$folder/中奖名单.txt" "$1"; }
 program_gone() { ! kill -0 "$wine_pid" 2>/dev/null; }
-# The centre of the icon Wine docked in trayer's strip (1856..1919, 1056..1079): the window
-# there smaller than the strip, from its size and its place on the screen.
-tray_icon_centre() {
+# The icon Wine docked in trayer's strip (1856..1919, 1056..1079): the centre of the window there
+# smaller than the strip.
+tray_icon() {
   xwininfo -root -tree | awk '{
     if (match($0, / [0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+[0-9]+\+[0-9]+$/)) {
       split(substr($0, RSTART + 1), f, /[ x+]+/)
@@ -124,9 +124,9 @@ shot 4-congratulation
 # The stage goes with Esc; the tray icon's double-click opens it again.
 xdotool key Escape
 wait_for sh -c "! xwininfo -root -tree | grep -E ' 1024x768\+448\+156 ' >/dev/null"
-tray_icon_docked() { [[ -n "$(tray_icon_centre)" ]]; }
+tray_icon_docked() { [[ -n "$(tray_icon)" ]]; }
 wait_for tray_icon_docked
-read -r icon_x icon_y < <(tray_icon_centre)
+read -r icon_x icon_y < <(tray_icon)
 xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
 wait_for window_at '1024x768\+448\+156'
 # This time the "×" closes it (透明标签3 at 952,8 on the stage).
@@ -135,17 +135,32 @@ wait_for sh -c "! xwininfo -root -tree | grep -E ' 1024x768\+448\+156 ' >/dev/nu
 
 # The tray icon's right-click: the program menu to the left of the pointer; "关闭程序" deletes
 # the list and ends the program with exit code 0.
-xdotool mousemove "$icon_x" "$icon_y" click 3
 # Its top-right corner 5 pixels left of the pointer (and moved up, off the screen's bottom edge).
 menu_left_of_pointer() {
-  xwininfo -root -tree | awk -v x="$icon_x" -v y="$icon_y" '{
+  xwininfo -root -tree | awk -v x="$icon_x" '{
     if (match($0, / [0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+$/)) {
       split(substr($0, RSTART + 1), f, /[ x+]+/)
       if (f[1] > 50 && f[2] > 30 && f[1] < 400 && f[5] + f[1] == x - 5) found = 1
     }
   } END { exit !found }'
 }
-wait_for menu_left_of_pointer
+# Whether a command succeeds within some seconds, polled as wait_for polls, without giving up.
+within() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+# Under Wine with no window manager a right-click just after the stage has gone sometimes shows
+# no menu (about one run in four here: Wine's focus is still moving between its windows); the
+# click is given once more then. A real Windows has to confirm the first click (the note says so).
+xdotool mousemove "$icon_x" "$icon_y" click 3
+within 5 menu_left_of_pointer || {
+  xdotool click 3
+  wait_for menu_left_of_pointer
+}
 shot 5-tray-menu
 xdotool key Down Down Return
 wait_for program_gone
