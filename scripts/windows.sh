@@ -6,6 +6,7 @@
 # ~/.cache/vostrel-windows; reused while the sources and options are the same), then builds
 # vostrel.exe against them and writes BUILD_DIR/vostrel-<version>-Windows-x86_64.zip.
 # With --tests it installs Wine too and builds the tests that run under it (ctest label windows).
+# VOSTREL_WINDOWS_TOOLCHAIN_ONLY=1 stops once the cache is made (to time or prepare it alone).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
