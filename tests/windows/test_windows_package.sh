@@ -93,9 +93,12 @@ wine_pid=$!
 wait_for window_at '50x50\+1820\+50' # the first start makes the prefix, in about 10 s
 shot 1-gift-box
 
-# The stage, centred on the 1920x1080 screen.
+# The stage, centred on the 1920x1080 screen, with the empty title its taskbar button shows
+# (Wine names the X window by the Win32 title; Qt alone would have put "vostrel" there).
 xdotool mousemove 1845 75 click --repeat 2 --delay 80 1
 wait_for window_at '1024x768\+448\+156'
+xwininfo -root -tree | grep -E ' 1024x768\+448\+156 ' | grep -F '(has no name)' >/dev/null ||
+  fail "the stage's title is not empty: $(xwininfo -root -tree | grep -E ' 1024x768\+448\+156 ')"
 shot 2-stage
 
 # "设置" (按钮3 at 728,600 on the stage): the count 9, "确定", "退出" through the keyboard
