@@ -45,9 +45,16 @@ bool notificationAreaAvailable();
 // called once `context` is gone.
 void whenNotificationAreaAppears(QObject *context, std::function<void()> then);
 
-// The notification area's mouse actions on one icon, reported as tray event types (1 left
-// release, 2 left double-click, 3 right release or the context-menu key) through `report`,
-// directly from the area's own event; the caller queues them.
+// The tray event types, by the mouse action on the icon; the numbers are the ones the gift
+// window's tray handler has always been given.
+enum class TrayEvent {
+  LeftRelease = 1,
+  LeftDoubleClick = 2,
+  RightRelease = 3, // or the context-menu key
+};
+
+// The notification area's mouse actions on one icon, reported as tray events through
+// `report`, directly from the area's own event; the caller queues them.
 class TrayMouse {
 public:
   virtual ~TrayMouse() = default;
@@ -56,6 +63,6 @@ public:
   // The icon is in a notification area now.
   virtual bool shown() const = 0;
 };
-std::unique_ptr<TrayMouse> watchTrayMouse(QSystemTrayIcon *icon, std::function<void(int type)> report);
+std::unique_ptr<TrayMouse> watchTrayMouse(QSystemTrayIcon *icon, std::function<void(TrayEvent)> report);
 
 } // namespace platform

@@ -29,7 +29,7 @@ QStyle *freshPlatformStyle(const QString &name) {
 
 } // namespace
 
-bool applyControlTheme(int scheme) {
+bool applyControlTheme(ColourScheme scheme) {
   ThemeState &state = themeState();
   if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
     return false;

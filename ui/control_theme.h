@@ -3,12 +3,13 @@
 
 namespace ui {
 
-// The colour schemes by their numbers; the program always uses olive green.
-enum ColourScheme : int { BlueScheme = 1, OliveGreenScheme = 2, SilverScheme = 3 };
+// The colour schemes by their numbers; the program always uses olive green. The numbers are
+// the ones the theme has always been asked for by.
+enum ColourScheme : int { NoScheme = 0, BlueScheme = 1, OliveGreenScheme = 2, SilverScheme = 3 };
 
-// Schemes 1, 2 and 3 (re)apply the theme to every existing window and every later one and
-// succeed; any other number removes it, giving the themed controls their former look, and
-// succeeds only when a theme was active.
-bool applyControlTheme(int scheme);
+// Blue, olive green and silver (re)apply the theme to every existing window and every later
+// one and succeed; NoScheme, or any number outside the three, removes it, giving the themed
+// controls their former look, and succeeds only when a theme was active.
+bool applyControlTheme(ColourScheme scheme);
 
 } // namespace ui

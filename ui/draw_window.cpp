@@ -46,10 +46,10 @@ struct LabelLook {
   int pixelHeight;
   int weight;
   QColor colour;
-  int effect;
-  int horizontal;
+  TransparentLabel::Effect effect;
+  TransparentLabel::HorizontalAlignment horizontal;
   bool wordWrap;
-  int vertical;
+  TransparentLabel::VerticalAlignment vertical;
 };
 
 TransparentLabel *makeLabel(QWidget *window, const char *name, const QRect &place, const std::string &text,

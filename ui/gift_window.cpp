@@ -44,7 +44,7 @@ GiftWindow::GiftWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
 
 void GiftWindow::created() {
   applyControlTheme(OliveGreenScheme);
-  m_tray = new TrayIcon(this, [this](int type) { onTrayEvent(type); });
+  m_tray = new TrayIcon(this, [this](TrayEvent type) { onTrayEvent(type); });
   m_tray->setMenu(buildPopup(this, m_menu, kFile)); // what a StatusNotifier host shows
   m_tray->set(trayPictureBytes(), kTip, trayImage2x());
   const QScreen *screen = QGuiApplication::primaryScreen();
@@ -56,10 +56,10 @@ void GiftWindow::aboutToBeDestroyed() {
     m_tray->remove();
 }
 
-void GiftWindow::onTrayEvent(int type) {
-  if (type == TrayLeftDoubleClick)
+void GiftWindow::onTrayEvent(TrayEvent type) {
+  if (type == TrayEvent::LeftDoubleClick)
     openDrawWindow();
-  else if (type == TrayRightRelease)
+  else if (type == TrayEvent::RightRelease)
     trayPopupMenu(this, m_menu, kFile, QCursor::pos());
 }
 

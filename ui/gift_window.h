@@ -2,6 +2,7 @@
 // The gift window: the 50x50 floating gift box, its tray icon and the program menu.
 
 #include "app/lifecycle.h"
+#include "platform/window_system.h"
 #include "ui/popup_menu.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@
 namespace ui {
 
 class TrayIcon;
+using platform::TrayEvent;
 
 extern app::WindowSlot giftWindowSlot;
 
@@ -25,7 +27,7 @@ public:
   const Menu &programMenu() const { return m_menu; }
 
   // Handlers of the window's events, one each.
-  void onTrayEvent(int type);
+  void onTrayEvent(TrayEvent type);
   static void openDrawWindow();
   static void closeProgram();
 

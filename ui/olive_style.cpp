@@ -38,13 +38,13 @@ struct SchemeColours {
   QColor button;
 };
 
-SchemeColours schemeColours(int scheme) {
+SchemeColours schemeColours(ColourScheme scheme) {
   switch (scheme) {
   case BlueScheme:
     return {QColor(123, 158, 189), QColor(0, 60, 115)};
   case SilverScheme:
     return {QColor(198, 197, 215), QColor(0, 60, 116)};
-  default:
+  default: // olive green
     return {QColor(164, 185, 127), QColor(55, 98, 6)};
   }
 }
@@ -94,7 +94,7 @@ int mnemonicFlag(const QStyle *style, const QStyleOption *option, const QWidget 
 
 } // namespace
 
-OliveStyle::OliveStyle(int scheme, QStyle *base) : QProxyStyle(base) {
+OliveStyle::OliveStyle(ColourScheme scheme, QStyle *base) : QProxyStyle(base) {
   const SchemeColours colours = schemeColours(scheme);
   m_editBorder = colours.edit;
   m_buttonBorder = colours.button;

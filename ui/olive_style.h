@@ -3,6 +3,8 @@
 // buttons, check boxes, radio buttons, group boxes, framed edit boxes, combo boxes and spin
 // boxes in one of three colour schemes and hands every other control to the platform style.
 
+#include "ui/control_theme.h"
+
 #include <QColor>
 #include <QProxyStyle>
 
@@ -14,7 +16,7 @@ namespace ui {
 class OliveStyle : public QProxyStyle {
 public:
   // Takes ownership of base, which must be a style of its own (not the application's current one).
-  OliveStyle(int scheme, QStyle *base);
+  OliveStyle(ColourScheme scheme, QStyle *base);
 
   void polish(QWidget *widget) override;
   void unpolish(QWidget *widget) override;

@@ -33,8 +33,8 @@ void TransparentLabel::setLabelText(const std::string &gbk) {
   repaintUnder();
 }
 
-void TransparentLabel::setEffect(int effect) {
-  m_effect = std::clamp(effect, 0, 3);
+void TransparentLabel::setEffect(Effect effect) {
+  m_effect = std::clamp(effect, Plain, Shadow);
   repaintUnder();
 }
 
@@ -49,8 +49,8 @@ void TransparentLabel::setTextColour(const QColor &colour) {
   repaintUnder();
 }
 
-void TransparentLabel::setHorizontalAlignment(int alignment) {
-  m_horizontal = std::clamp(alignment, 0, 2);
+void TransparentLabel::setHorizontalAlignment(HorizontalAlignment alignment) {
+  m_horizontal = std::clamp(alignment, Left, Right);
   repaintUnder();
 }
 
@@ -59,8 +59,8 @@ void TransparentLabel::setWordWrap(bool on) {
   repaintUnder();
 }
 
-void TransparentLabel::setVerticalAlignment(int alignment) {
-  m_vertical = std::clamp(alignment, 0, 2);
+void TransparentLabel::setVerticalAlignment(VerticalAlignment alignment) {
+  m_vertical = std::clamp(alignment, Top, Bottom);
   repaintUnder();
 }
 

@@ -32,8 +32,9 @@ public:
   std::string labelText() const override { return m_text; }
   void setLabelText(const std::string &gbk) override;
 
-  int effect() const { return m_effect; }
-  void setEffect(int effect); // clamped to 0..3
+  // A value outside an enumeration is taken as its nearest member.
+  Effect effect() const { return m_effect; }
+  void setEffect(Effect effect);
 
   QFont labelFont() const { return font(); }
   void setLabelFont(const QFont &font);
@@ -41,15 +42,15 @@ public:
   QColor textColour() const { return m_colour; }
   void setTextColour(const QColor &colour);
 
-  int horizontalAlignment() const { return m_horizontal; }
-  void setHorizontalAlignment(int alignment); // clamped to 0..2
+  HorizontalAlignment horizontalAlignment() const { return m_horizontal; }
+  void setHorizontalAlignment(HorizontalAlignment alignment);
 
   bool wordWrap() const { return m_wordWrap; }
   void setWordWrap(bool on);
 
   // Used only while word wrap is off.
-  int verticalAlignment() const { return m_vertical; }
-  void setVerticalAlignment(int alignment); // clamped to 0..2
+  VerticalAlignment verticalAlignment() const { return m_vertical; }
+  void setVerticalAlignment(VerticalAlignment alignment);
 
 signals:
   // The left mouse button went down over the label; x and y within it, modifiers as Modifier bits.
@@ -79,11 +80,11 @@ private:
 
   std::string m_text;
   QString m_shown;
-  int m_effect = Plain;
+  Effect m_effect = Plain;
   QColor m_colour{0, 0, 0};
-  int m_horizontal = Left;
+  HorizontalAlignment m_horizontal = Left;
   bool m_wordWrap = false;
-  int m_vertical = Top;
+  VerticalAlignment m_vertical = Top;
 };
 
 } // namespace ui

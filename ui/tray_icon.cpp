@@ -13,7 +13,7 @@
 
 namespace ui {
 
-TrayIcon::TrayIcon(QObject *parent, std::function<void(int)> trayEvent)
+TrayIcon::TrayIcon(QObject *parent, std::function<void(TrayEvent)> trayEvent)
     : QObject(parent), m_trayEvent(std::move(trayEvent)) {}
 
 TrayIcon::~TrayIcon() { remove(); }
@@ -64,12 +64,12 @@ void TrayIcon::waitForArea(const QByteArray &icoBytes, const std::string &gbkTip
 
 void TrayIcon::create() {
   m_icon = new QSystemTrayIcon(this);
-  m_mouse = platform::watchTrayMouse(m_icon, [this](int type) { post(type); });
+  m_mouse = platform::watchTrayMouse(m_icon, [this](TrayEvent type) { post(type); });
   if (m_menu)
     m_mouse->setMenu(m_menu);
 }
 
-void TrayIcon::post(int type) {
+void TrayIcon::post(TrayEvent type) {
   // After the notification area's event has been handled: a menu opened by the handler runs
   // its own loop, which must not sit inside Qt's mouse delivery or a D-Bus call.
   QMetaObject::invokeMethod(

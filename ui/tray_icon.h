@@ -18,19 +18,14 @@ class QSystemTrayIcon;
 
 namespace ui {
 
-// The tray event types, by the mouse action on the icon.
-enum TrayEventType : int {
-  TrayLeftRelease = 1,
-  TrayLeftDoubleClick = 2,
-  TrayRightRelease = 3, // or the context-menu key
-};
+using platform::TrayEvent;
 
 class TrayIcon : public QObject {
   Q_OBJECT
 public:
   // `trayEvent` gets every tray event through the event queue, after the notification area's
   // own event has been handled.
-  explicit TrayIcon(QObject *parent, std::function<void(int)> trayEvent);
+  explicit TrayIcon(QObject *parent, std::function<void(TrayEvent)> trayEvent);
   ~TrayIcon() override;
 
   // The menu a StatusNotifier host shows on its right-click. Not used in an XEmbed area, where
@@ -53,7 +48,7 @@ public:
 private:
   void waitForArea(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large);
   void create();
-  void post(int type);
+  void post(TrayEvent type);
 
   // What set() was given while no notification area could show it.
   struct Pending {
@@ -62,7 +57,7 @@ private:
     QImage large;
   };
 
-  std::function<void(int)> m_trayEvent;
+  std::function<void(TrayEvent)> m_trayEvent;
   QSystemTrayIcon *m_icon = nullptr;
   std::unique_ptr<platform::TrayMouse> m_mouse;
   QMenu *m_menu = nullptr;

@@ -54,14 +54,14 @@ namespace {
 // key as Context.
 class WindowsTrayMouse final : public QObject, public TrayMouse {
 public:
-  WindowsTrayMouse(QSystemTrayIcon *icon, std::function<void(int)> report) : m_icon(icon) {
+  WindowsTrayMouse(QSystemTrayIcon *icon, std::function<void(TrayEvent)> report) : m_icon(icon) {
     connect(icon, &QSystemTrayIcon::activated, this, [report](QSystemTrayIcon::ActivationReason reason) {
       if (reason == QSystemTrayIcon::Trigger)
-        report(1);
+        report(TrayEvent::LeftRelease);
       else if (reason == QSystemTrayIcon::DoubleClick)
-        report(2);
+        report(TrayEvent::LeftDoubleClick);
       else if (reason == QSystemTrayIcon::Context)
-        report(3);
+        report(TrayEvent::RightRelease);
     });
   }
   // The program shows its own menu at the right release.
@@ -74,7 +74,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TrayMouse> watchTrayMouse(QSystemTrayIcon *icon, std::function<void(int)> report) {
+std::unique_ptr<TrayMouse> watchTrayMouse(QSystemTrayIcon *icon, std::function<void(TrayEvent)> report) {
   return std::make_unique<WindowsTrayMouse>(icon, std::move(report));
 }
 

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <optional>
 
 namespace platform {
 
@@ -31,21 +32,23 @@ bool isEmbeddedTrayWindow(const QObject *object) {
   return object && object->isWidgetType() && object->inherits("QSystemTrayIconSys");
 }
 
-// The tray event of a mouse event on the docked icon window, or 0 for none. A release counts
+// The tray event of a mouse event on the docked icon window, if it is one. A release counts
 // only over the icon, as a click would.
-int embeddedTrayEvent(const QWidget *window, const QMouseEvent *mouse) {
-  if (mouse->type() == QEvent::MouseButtonDblClick)
-    return mouse->button() == Qt::LeftButton ? 2 : 0;
+std::optional<TrayEvent> embeddedTrayEvent(const QWidget *window, const QMouseEvent *mouse) {
+  if (mouse->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+    return TrayEvent::LeftDoubleClick;
   if (mouse->type() != QEvent::MouseButtonRelease || !window->rect().contains(mouse->position().toPoint()))
-    return 0;
+    return std::nullopt;
   if (mouse->button() == Qt::LeftButton)
-    return 1;
-  return mouse->button() == Qt::RightButton ? 3 : 0;
+    return TrayEvent::LeftRelease;
+  if (mouse->button() == Qt::RightButton)
+    return TrayEvent::RightRelease;
+  return std::nullopt;
 }
 
 class X11TrayMouse final : public QObject, public TrayMouse {
 public:
-  X11TrayMouse(QSystemTrayIcon *icon, std::function<void(int)> report)
+  X11TrayMouse(QSystemTrayIcon *icon, std::function<void(TrayEvent)> report)
       : m_icon(icon), m_report(std::move(report)), m_statusNotifier(trayIconsUseStatusNotifier()) {
     // Asked just before Qt asks the same, when the icon is made: both then agree on the
     // protocol.
@@ -56,7 +59,7 @@ public:
     }
     connect(icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
       if (reason == QSystemTrayIcon::Trigger)
-        m_report(2);
+        m_report(TrayEvent::LeftDoubleClick);
     });
   }
 
@@ -73,14 +76,14 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
     const QEvent::Type type = event->type();
     if ((type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) && isEmbeddedTrayWindow(watched))
-      if (const int trayEvent = embeddedTrayEvent(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event)))
-        m_report(trayEvent);
+      if (const auto trayEvent = embeddedTrayEvent(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event)))
+        m_report(*trayEvent);
     return false; // Qt's own handling goes on
   }
 
 private:
   QSystemTrayIcon *m_icon;
-  std::function<void(int)> m_report;
+  std::function<void(TrayEvent)> m_report;
   bool m_statusNotifier;
 };
 
@@ -165,7 +168,7 @@ void whenNotificationAreaAppears(QObject *context, std::function<void()> then) {
     new AreaWaiter(context, std::move(then));
 }
 
-std::unique_ptr<TrayMouse> watchTrayMouse(QSystemTrayIcon *icon, std::function<void(int)> report) {
+std::unique_ptr<TrayMouse> watchTrayMouse(QSystemTrayIcon *icon, std::function<void(TrayEvent)> report) {
   return std::make_unique<X11TrayMouse>(icon, std::move(report));
 }
 

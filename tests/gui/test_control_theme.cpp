@@ -146,7 +146,7 @@ private slots:
 void TestControlTheme::init() { QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion")); }
 
 void TestControlTheme::cleanup() {
-  ui::applyControlTheme(0);
+  ui::applyControlTheme(ui::NoScheme);
   if (QApplication::style()->name().toLower() != QStringLiteral("fusion"))
     QApplication::setStyle(QStringLiteral("Fusion"));
 }
@@ -154,7 +154,7 @@ void TestControlTheme::cleanup() {
 void TestControlTheme::buttonNormalLook() {
   Window window;
   QPushButton *button = plainButton(window);
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(window.show());
   const QImage image = grabOf(button);
   const QString face = hex(buttonFace(button));
@@ -193,7 +193,7 @@ void TestControlTheme::buttonKeepsItsOwnFont() {
   QVERIFY(window.show());
   const QRect before = inkBox(grabOf(button), Qt::black);
 
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QCOMPARE(button->font(), big);
   const QRect after = inkBox(grabOf(button), Qt::black);
   QVERIFY(!before.isEmpty());
@@ -211,7 +211,7 @@ void TestControlTheme::buttonRingTurnsOrange() {
   QFETCH(QString, state);
   Window window;
   QPushButton *button = plainButton(window);
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(window.show());
   const QString ringTop = at(grabOf(button), kW / 2, 2);
 
@@ -252,7 +252,7 @@ void TestControlTheme::focusAddsDottedRectangleOnly() {
   QPushButton *focused = plainButton(window, QStringLiteral("Go"), 120);
   asDefault->setDefault(true);
   focused->setFocusPolicy(Qt::StrongFocus);
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(window.show());
   QVERIFY(window.activate());
   focused->setFocus();
@@ -283,7 +283,7 @@ void TestControlTheme::focusAddsDottedRectangleOnly() {
 void TestControlTheme::pressedButtonIsFlatAndTextMoves() {
   Window window;
   QPushButton *button = plainButton(window);
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(window.show());
   const QRect normalInk = inkBox(grabOf(button), Qt::black);
 
@@ -304,7 +304,7 @@ void TestControlTheme::pressedButtonIsFlatAndTextMoves() {
 void TestControlTheme::disabledButtonLook() {
   Window window;
   QPushButton *button = plainButton(window);
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(window.show());
   const QRect normalInk = inkBox(grabOf(button), Qt::black);
   button->setEnabled(false);
@@ -332,7 +332,7 @@ void TestControlTheme::editBoxFrame() {
   auto *edit = window.add(new QLineEdit, QRect(10, 10, 88, 24));
   edit->setEnabled(state != "disabled");
   edit->setReadOnly(state == "readOnly");
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(window.show());
   const QImage image = grabOf(edit);
 
@@ -348,7 +348,7 @@ void TestControlTheme::editBoxFrame() {
 
 void TestControlTheme::groupBoxFrameAndCutCorners() {
   Panel panel;
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(panel.show());
   const QImage image = grabOf(panel.group);
   const QString frame = hex(191, 184, 191);
@@ -401,7 +401,7 @@ void TestControlTheme::groupBoxCaptionGap() {
   panel.widget.setAutoFillBackground(true);
   panel.group->setAutoFillBackground(filled);
   panel.group->setAlignment(Qt::Alignment(alignment));
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(panel.show());
   // The whole window: a grab of the box alone would fill it with its own background.
   const QImage image = grabOf(&panel.widget);
@@ -455,7 +455,7 @@ void TestControlTheme::otherKindsTakeSchemeBorders() {
   } else {
     control = window.add(new QRadioButton(QStringLiteral("Radio")), QRect(10, 10, 100, 24));
   }
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(window.show());
   const QImage image = grabOf(control);
 
@@ -522,7 +522,7 @@ void TestControlTheme::unthemedControlsKeepTheirLook() {
   const QImage before = grabOf(control);
   const QString windowBefore = at(grabOf(&window.widget), 300, 250);
 
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QCOMPARE(grabOf(control), before);
   QCOMPARE(at(grabOf(&window.widget), 300, 250), windowBefore); // the top-level window keeps its look too
 }
@@ -542,7 +542,7 @@ void TestControlTheme::schemeBordersOnExistingAndLaterWindows() {
   QFETCH(QColor, buttonBorder);
   Panel existing;
   QVERIFY(existing.show());
-  QVERIFY(ui::applyControlTheme(scheme));
+  QVERIFY(ui::applyControlTheme(static_cast<ui::ColourScheme>(scheme)));
   Panel later;
   QVERIFY(later.show());
 
@@ -559,10 +559,10 @@ void TestControlTheme::schemeBordersOnExistingAndLaterWindows() {
 
 void TestControlTheme::reapplyingLeavesLookUnchanged() {
   Panel panel;
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(panel.show());
   const QImage first = grabOf(&panel.widget);
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QCOMPARE(grabOf(&panel.widget), first);
 }
 
@@ -578,13 +578,13 @@ void TestControlTheme::removalRestoresFormerLook() {
   Panel panel;
   QVERIFY(panel.show());
   const QImage before = grabOf(&panel.widget);
-  QCOMPARE(ui::applyControlTheme(scheme), false); // nothing to remove yet
+  QCOMPARE(ui::applyControlTheme(static_cast<ui::ColourScheme>(scheme)), false); // nothing to remove yet
 
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(grabOf(&panel.widget) != before);
-  QCOMPARE(ui::applyControlTheme(scheme), true);
+  QCOMPARE(ui::applyControlTheme(static_cast<ui::ColourScheme>(scheme)), true);
   QCOMPARE(grabOf(&panel.widget), before);
-  QCOMPARE(ui::applyControlTheme(scheme), false);
+  QCOMPARE(ui::applyControlTheme(static_cast<ui::ColourScheme>(scheme)), false);
   QCOMPARE(grabOf(&panel.widget), before);
 
   Panel later; // windows made after the removal are not themed either
@@ -602,10 +602,10 @@ void TestControlTheme::removalRestoresOtherPlatformStyle() {
   QVERIFY(!button->testAttribute(Qt::WA_Hover));
   const QImage before = grabOf(button);
 
-  QVERIFY(ui::applyControlTheme(2));
+  QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(button->testAttribute(Qt::WA_Hover));
   QCOMPARE(at(grabOf(button), 1, kH / 2), hex(55, 98, 6));
-  QVERIFY(ui::applyControlTheme(0));
+  QVERIFY(ui::applyControlTheme(ui::NoScheme));
   QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("windows"));
   QVERIFY(!button->testAttribute(Qt::WA_Hover));
   QCOMPARE(grabOf(button), before);

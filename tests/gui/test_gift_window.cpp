@@ -64,7 +64,7 @@ private slots:
       if (way == 0)
         QTest::mouseDClick(gift(), Qt::LeftButton, Qt::NoModifier, QPoint(25, 25));
       else if (way == 1)
-        gift()->onTrayEvent(ui::TrayLeftDoubleClick);
+        gift()->onTrayEvent(ui::TrayEvent::LeftDoubleClick);
       else {
         bool seen = false;
         inspectPopup(
@@ -89,8 +89,8 @@ private slots:
   }
 
   void singleTrayClickAndOtherTypesDoNothing() {
-    for (int type : {int(ui::TrayLeftRelease), 0, 4, -1})
-      gift()->onTrayEvent(type);
+    for (int type : {int(ui::TrayEvent::LeftRelease), 0, 4, -1})
+      gift()->onTrayEvent(static_cast<ui::TrayEvent>(type));
     QCoreApplication::sendPostedEvents();
     QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
     QVERIFY(!QApplication::activePopupWidget());
@@ -123,7 +123,7 @@ private slots:
     QRect where;
     bool seen = false;
     inspectPopup([&](QMenu *menu) { where = menu->geometry(); }, &seen);
-    gift()->onTrayEvent(ui::TrayRightRelease);
+    gift()->onTrayEvent(ui::TrayEvent::RightRelease);
     QVERIFY(seen);
     // Its top-right corner is 5 px left of and 5 px above the pointer.
     QCOMPARE(where.x() + where.width(), pointer.x() - 5);

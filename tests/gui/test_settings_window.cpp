@@ -144,7 +144,7 @@ class SettingsWindowTest : public QObject {
 private slots:
   void initTestCase() {
     // As the gift window does at start-up: every window is made in the theme.
-    ui::applyControlTheme(2);
+    ui::applyControlTheme(ui::OliveGreenScheme);
   }
 
   void init() { m_program.reset(); }
@@ -275,9 +275,9 @@ private slots:
       QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
       QVERIFY(!box->isCheckable());
       auto *dots = control<ui::TransparentLabel>(w, "透明标签1");
-      QCOMPARE(dots->horizontalAlignment(), int(ui::TransparentLabel::Centre));
+      QCOMPARE(dots->horizontalAlignment(), ui::TransparentLabel::Centre);
       QVERIFY(dots->wordWrap());
-      QCOMPARE(dots->effect(), int(ui::TransparentLabel::Plain));
+      QCOMPARE(dots->effect(), ui::TransparentLabel::Plain);
       QCOMPARE(dots->textColour(), QColor(0, 128, 0));
       auto *count = control<ui::EditBox>(w, "编辑框2");
       auto *placeholder = control<ui::EditBox>(w, "编辑框1");

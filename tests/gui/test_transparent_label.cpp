@@ -53,7 +53,7 @@ QImage drawnAfresh(QWidget *window) { return rgb(window->grab().toImage()); }
 
 // The label's glyphs alone, drawn plain in `colour` on a transparent image.
 QImage glyphs(TransparentLabel &label, const QColor &colour) {
-  const int effect = label.effect();
+  const TransparentLabel::Effect effect = label.effect();
   const QColor before = label.textColour();
   label.setEffect(TransparentLabel::Plain);
   label.setTextColour(colour);
@@ -145,12 +145,12 @@ private slots:
   }
   void propertiesAreClampedToTheirRanges() {
     QFETCH(int, given);
-    m_label->setEffect(given);
-    m_label->setHorizontalAlignment(given);
-    m_label->setVerticalAlignment(given);
-    QTEST(m_label->effect(), "effect");
-    QTEST(m_label->horizontalAlignment(), "alignment");
-    QTEST(m_label->verticalAlignment(), "alignment");
+    m_label->setEffect(static_cast<TransparentLabel::Effect>(given));
+    m_label->setHorizontalAlignment(static_cast<TransparentLabel::HorizontalAlignment>(given));
+    m_label->setVerticalAlignment(static_cast<TransparentLabel::VerticalAlignment>(given));
+    QTEST(int(m_label->effect()), "effect");
+    QTEST(int(m_label->horizontalAlignment()), "alignment");
+    QTEST(int(m_label->verticalAlignment()), "alignment");
   }
 
   void textIsHeldAsItsOwnGbkCopy() {
@@ -225,7 +225,7 @@ private slots:
       p.drawImage(textAt, coloured);
     }
     expected = rgb(expected);
-    m_label->setEffect(effect);
+    m_label->setEffect(static_cast<TransparentLabel::Effect>(effect));
     const QImage shown = labelArea();
     QVERIFY(maxChannelDifference(shown, expected) <= 3);
     m_label->setEffect(TransparentLabel::Plain);
@@ -255,8 +255,8 @@ private slots:
     QFETCH(QString, place);
     m_label->setGeometry(40, 10, 200, 180);
     m_label->setLabelFont(ui::controlFont("宋体", 40, 400));
-    m_label->setHorizontalAlignment(horizontal);
-    m_label->setVerticalAlignment(vertical);
+    m_label->setHorizontalAlignment(static_cast<TransparentLabel::HorizontalAlignment>(horizontal));
+    m_label->setVerticalAlignment(static_cast<TransparentLabel::VerticalAlignment>(vertical));
     m_label->setWordWrap(wrap);
     m_label->setLabelText(ui::gbkText(text));
     const QImage bare = bareArea();
@@ -316,8 +316,10 @@ private slots:
     QTest::newRow("effect") << LabelChange([](TransparentLabel &l) { l.setEffect(TransparentLabel::Shadow); });
     QTest::newRow("colour") << LabelChange([](TransparentLabel &l) { l.setTextColour(Qt::yellow); });
     QTest::newRow("font") << LabelChange([](TransparentLabel &l) { l.setLabelFont(ui::controlFont("楷体", 30, 400)); });
-    QTest::newRow("alignment") << LabelChange([](TransparentLabel &l) { l.setHorizontalAlignment(0); });
-    QTest::newRow("vertical") << LabelChange([](TransparentLabel &l) { l.setVerticalAlignment(0); });
+    QTest::newRow("alignment") << LabelChange(
+        [](TransparentLabel &l) { l.setHorizontalAlignment(TransparentLabel::Left); });
+    QTest::newRow("vertical") << LabelChange(
+        [](TransparentLabel &l) { l.setVerticalAlignment(TransparentLabel::Top); });
     QTest::newRow("wrap") << LabelChange([](TransparentLabel &l) {
       l.setLabelText("88 88");
       l.setWordWrap(true);
