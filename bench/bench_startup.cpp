@@ -14,6 +14,7 @@
 #include "app/lifecycle.h"
 #include "app/startup.h"
 #include "bench/child_runs.h"
+#include "tests/support/resident_size.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
 #include "ui/program.h"
@@ -27,7 +28,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,15 +35,7 @@
 
 namespace {
 
-long statusKb(const char *field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(prefix, 0) == 0)
-      return std::stol(line.substr(prefix.size()));
-  return -1;
-}
+using support::statusKb;
 
 // Runs `after` once the first paint of `widget` has been carried out whole.
 class FirstPaint : public QObject {

@@ -6,7 +6,8 @@
 #include "draw/profile.h"
 #include "draw/roster.h"
 #include "draw/winner_list.h"
-#include "record_fixtures.h"
+#include "support/record_fixtures.h"
+#include "support/resident_size.h"
 
 #include <QtTest>
 
@@ -23,6 +24,8 @@ using fixtures::FakeLabel;
 using fixtures::kList;
 using fixtures::kRoster;
 using fixtures::RunDirectory;
+using support::resetPeak;
+using support::statusKb;
 using Bytes = std::optional<std::string>;
 
 namespace {
@@ -31,25 +34,6 @@ namespace {
 void press(const std::string &runDirectory, const std::string &number, FakeLabel &announcement,
            std::optional<std::string> &listText) {
   fixtures::press(platform::systemFiles(), runDirectory, number, announcement, listText);
-}
-
-// Kilobytes from /proc/self/status ("VmRSS", "VmHWM").
-long statusKb(const char *field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(prefix, 0) == 0)
-      return std::stol(line.substr(prefix.size()));
-  return -1;
-}
-
-// Starts the peak (VmHWM) afresh from the present resident size.
-bool resetPeak() {
-  std::ofstream out("/proc/self/clear_refs");
-  out << "5";
-  out.flush();
-  return bool(out);
 }
 
 // A roster of at least `bytes` bytes: `head`, then filler entries, then `tail`; written in

@@ -3,7 +3,7 @@
 
 #include "draw/gbk.h"
 #include "draw/profile.h"
-#include "record_fixtures.h"
+#include "support/record_fixtures.h"
 
 #include <QtTest>
 

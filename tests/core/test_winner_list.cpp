@@ -4,7 +4,7 @@
 #include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
-#include "record_fixtures.h"
+#include "support/record_fixtures.h"
 
 #include <QtTest>
 
