@@ -9,8 +9,6 @@
 
 using namespace std::string_literals;
 
-Q_DECLARE_METATYPE(std::string)
-
 namespace {
 
 QByteArray hex(const std::string &bytes) { return QByteArray::fromStdString(bytes).toHex(' '); }

@@ -134,8 +134,6 @@ const std::string kName = "\xD5\xC5\xC8\xFD"; // 张三
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::string)
-
 class TestListAsUser : public QObject {
   Q_OBJECT
 

@@ -15,8 +15,6 @@
 
 using namespace std::string_literals;
 
-Q_DECLARE_METATYPE(std::string)
-
 class TestNumber : public QObject {
   Q_OBJECT
 

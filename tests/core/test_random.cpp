@@ -15,9 +15,6 @@
 #include <string>
 #include <vector>
 
-Q_DECLARE_METATYPE(std::string)
-Q_DECLARE_METATYPE(std::optional<std::int32_t>)
-
 namespace {
 
 using support::FakeLabel;

@@ -32,9 +32,6 @@ const std::string kZhangSan = "\xD5\xC5\xC8\xFD"; // 张三 in GBK
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::string)
-Q_DECLARE_METATYPE(std::vector<std::string>)
-
 class TestWinnerList : public QObject {
   Q_OBJECT
 
