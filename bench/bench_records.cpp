@@ -6,6 +6,7 @@
 
 #include "draw/files.h"
 #include "draw/gbk.h"
+#include "draw/roster.h"
 #include "draw/winner_list.h"
 #include "platform/system.h"
 #include "tests/support/fakes.h"
@@ -132,9 +133,9 @@ int main() {
       MemoryFiles memory;
       const std::string roster = rosterOf(entries);
       if (onDisk)
-        writeFile(runDirectory + "/配置.ini", roster);
+        writeFile(draw::rosterPath(runDirectory), roster);
       else
-        memory.files[runDirectory + "/配置.ini"] = roster;
+        memory.files[draw::rosterPath(runDirectory)] = roster;
       std::printf("%8d entries", entries);
       for (const std::string &list : lists) {
         draw::FileLayer &files = onDisk ? platform::systemFiles() : static_cast<draw::FileLayer &>(memory);

@@ -3,18 +3,20 @@
 
 #include "draw/gbk.h"
 #include "draw/profile.h"
-#include "support/record_fixtures.h"
+#include "draw/roster.h"
+#include "support/fakes.h"
 
 #include <QtTest>
 
 #include <random>
 
 using draw::gbk;
-using fixtures::MemoryFiles;
+using support::MemoryFiles;
 
 namespace {
 
-const std::string kPath = "/run/配置.ini";
+// A roster as the program names it, in a run directory that lives in memory only.
+const std::string kPath = draw::rosterPath("/run");
 
 std::string readValue(const std::string &content, const std::string &section, const std::string &key) {
   MemoryFiles files;
