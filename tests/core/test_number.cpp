@@ -21,10 +21,8 @@ class TestNumber : public QObject {
 private slots:
   void personCountFromText_data();
   void personCountFromText();
-  void grammarCorners_data();
-  void grammarCorners();
-  void roundsCorrectly_data();
-  void roundsCorrectly();
+  void valueFollowsGrammarAndRoundsCorrectly_data();
+  void valueFollowsGrammarAndRoundsCorrectly();
   void overflowAndUnderflow();
   void truncate_data();
   void truncate();
@@ -70,7 +68,8 @@ void TestNumber::personCountFromText() {
   QCOMPARE(draw::truncateToInteger(draw::textToNumber(text)), count);
 }
 
-void TestNumber::grammarCorners_data() {
+// The value read, exactly: the corners of the grammar, then texts that need correct rounding.
+void TestNumber::valueFollowsGrammarAndRoundsCorrectly_data() {
   QTest::addColumn<std::string>("text");
   QTest::addColumn<double>("value");
 
@@ -115,21 +114,9 @@ void TestNumber::grammarCorners_data() {
   QTest::newRow("nan word") << "nan"s << 0.0;
   QTest::newRow("leading zeros") << "007"s << 7.0;
   QTest::newRow("exponent with leading zeros") << "1e0002"s << 100.0;
-}
 
-void TestNumber::grammarCorners() {
-  QFETCH(std::string, text);
-  QFETCH(double, value);
-  const double got = draw::textToNumber(text);
-  QVERIFY2(got == value, qPrintable(QString::number(got, 'g', 17)));
-}
-
-// Each text sits just beside a halfway point between two doubles or needs all its digits;
-// a value gathered digit by digit in floating point gets these wrong.
-void TestNumber::roundsCorrectly_data() {
-  QTest::addColumn<std::string>("text");
-  QTest::addColumn<double>("value");
-
+  // Each text sits just beside a halfway point between two doubles or needs all its digits;
+  // a value gathered digit by digit in floating point gets these wrong.
   QTest::newRow("2^53 + 1 rounds to even") << "9007199254740993"s << 9007199254740992.0;
   QTest::newRow("2^53 + 1 and a little rounds up") << "9007199254740993.0000000001"s << 9007199254740994.0;
   QTest::newRow("2^53 + 3 rounds to even upward") << "9007199254740995"s << 9007199254740996.0;
@@ -140,7 +127,7 @@ void TestNumber::roundsCorrectly_data() {
   QTest::newRow("smallest normal") << "2.2250738585072014e-308"s << std::numeric_limits<double>::min();
 }
 
-void TestNumber::roundsCorrectly() {
+void TestNumber::valueFollowsGrammarAndRoundsCorrectly() {
   QFETCH(std::string, text);
   QFETCH(double, value);
   const double got = draw::textToNumber(text);
