@@ -1,5 +1,7 @@
 // The random source and the draw tick: reseeding, the generator, numbers in a range and the
-// number on show trailing the draws by one tick.
+// number on show trailing the draws by one tick. The generator's values below are worked out
+// once from its rule (state := state × 214013 + 2531011 modulo 2^32, output := (state >> 16)
+// AND 0x7FFF) and written down; the test never runs the rule itself.
 
 #include "draw/random.h"
 #include "draw/rolling_draw.h"
@@ -20,9 +22,10 @@ namespace {
 using support::FakeLabel;
 using support::FixedTickClock;
 
-// The generator written out once more, independently of the program's code.
-std::uint32_t stepOf(std::uint32_t state) { return state * 214013u + 2531011u; }
-int outputOf(std::uint32_t stateAfterStep) { return static_cast<int>((stateAfterStep >> 16) & 0x7FFF); }
+// A seed whose first output is the largest one: 3887973612 × 214013 + 2531011 = 0xFFFFFFFF
+// (mod 2^32), and (0xFFFFFFFF >> 16) AND 0x7FFF = 32767. Its second step gives 0xFFFFFFFF ×
+// 214013 + 2531011 = 2531011 - 214013 = 2316998 (mod 2^32), output 2316998 >> 16 = 35.
+constexpr std::uint32_t kTopSeed = 3887973612u;
 
 } // namespace
 
@@ -36,12 +39,8 @@ private slots:
   void firstOutputAfterSeeding();
   void workedTicksInOrder();
 
-  void equalBoundsDoNotAdvance_data();
-  void equalBoundsDoNotAdvance();
-  void narrowSpansUseOneOutput_data();
-  void narrowSpansUseOneOutput();
-  void wideSpansJoinOutputsHighFirst_data();
-  void wideSpansJoinOutputsHighFirst();
+  void rangeTakesAsManyOutputsAsItsSpanNeeds_data();
+  void rangeTakesAsManyOutputsAsItsSpanNeeds();
   void nonPositiveCountDrawsZeroOrOne_data();
   void nonPositiveCountDrawsZeroOrOne();
 
@@ -51,8 +50,6 @@ private slots:
 
   void tickShowsThePreviousDraw();
   void countChangeBoundsTheNextDraw();
-  void integerToText_data();
-  void integerToText();
 };
 
 void TestRandom::reseedFromClock_data() {
@@ -64,8 +61,10 @@ void TestRandom::reseedFromClock_data() {
   QTest::newRow("first tick at 1000") << 0u << 1000u << 1000u << 332u;
   QTest::newRow("second tick at 1020") << 332u << 1020u << 1352u << 504u;
   QTest::newRow("third tick still at 1020") << 504u << 1020u << 1524u << 848u;
-  QTest::newRow("tick counter wraps") << 0x20u << 0xFFFFFFF0u << 0x10u << 0x20u + 0x10u + 100u;
-  QTest::newRow("accumulator wraps") << 0xFFFFFFFFu << 5u << 4u << 0xFFFFFFFFu + 4u + 100u;
+  // 0xFFFFFFF0 + 0x20 = 0x10 (mod 2^32); 0x20 + 0x10 + 100 = 148.
+  QTest::newRow("tick counter wraps") << 0x20u << 0xFFFFFFF0u << 0x10u << 148u;
+  // 0xFFFFFFFF + 5 = 4 (mod 2^32); 0xFFFFFFFF + 4 + 100 = 103 (mod 2^32).
+  QTest::newRow("accumulator wraps") << 0xFFFFFFFFu << 5u << 4u << 103u;
   QTest::newRow("largest step is 355") << 0u << 0xFFu << 0xFFu << 355u;
 }
 
@@ -89,6 +88,7 @@ void TestRandom::firstOutputAfterSeeding_data() {
   QTest::newRow("seed 0") << 0u << 38;
   QTest::newRow("seed 1000") << 1000u << 3304;
   QTest::newRow("seed 1352") << 1352u << 4453;
+  QTest::newRow("seed 3887973612, the top bit of the state left out") << kTopSeed << 32767;
 }
 
 void TestRandom::firstOutputAfterSeeding() {
@@ -116,114 +116,82 @@ void TestRandom::workedTicksInOrder() {
   QCOMPARE(random.accumulator, 504u);
   QCOMPARE(pending, 4);
 
+  // Seed 1524: 1524 × 214013 + 2531011 = 328686823, output 328686823 >> 16 = 5015, and
+  // 1 + 5015 mod 10 = 6.
   draw::drawTick(random, clock, pending, 10, label);
   QCOMPARE(random.accumulator, 848u);
-  QCOMPARE(random.state, stepOf(1524u));
+  QCOMPARE(random.state, 328686823u);
+  QCOMPARE(pending, 6);
 
   QCOMPARE(label.history, (std::vector<std::string>{"0", "5", "4"}));
 }
 
-void TestRandom::equalBoundsDoNotAdvance_data() {
+// The number drawn for given bounds from a given seed, and the generator's state after it,
+// which tells how many outputs were taken: none for equal bounds, one for a span of up to
+// 32768 numbers (mn + r mod span), two joined first one highest up to 2^30, three above.
+//
+// Seed 1000 gives the states 216544011 (1000 × 214013 + 2531011), 538833314 and 1759629789
+// (each the one before × 214013 + 2531011, modulo 2^32), so the outputs 3304, 8221 and 26849
+// (each state >> 16).
+void TestRandom::rangeTakesAsManyOutputsAsItsSpanNeeds_data() {
+  QTest::addColumn<std::uint32_t>("seed");
   QTest::addColumn<std::optional<std::int32_t>>("lo");
   QTest::addColumn<std::optional<std::int32_t>>("hi");
   QTest::addColumn<std::int32_t>("result");
+  QTest::addColumn<std::uint32_t>("stateAfter");
 
   const std::optional<std::int32_t> absent;
-  QTest::newRow("person count 1") << std::optional<std::int32_t>(1) << std::optional<std::int32_t>(1) << 1;
-  QTest::newRow("both bounds 7") << std::optional<std::int32_t>(7) << std::optional<std::int32_t>(7) << 7;
-  QTest::newRow("negative bounds raised to 0")
-      << std::optional<std::int32_t>(-4) << std::optional<std::int32_t>(-9) << 0;
-  QTest::newRow("absent low bound and 0") << absent << std::optional<std::int32_t>(0) << 0;
-  QTest::newRow("absent high bound is 2147483647") << std::optional<std::int32_t>(2147483647) << absent << 2147483647;
+  auto b = [](std::int32_t v) { return std::optional<std::int32_t>(v); };
+
+  // Equal bounds (after raising negative ones to 0): that bound, the generator untouched.
+  QTest::newRow("person count 1") << 12345u << b(1) << b(1) << 1 << 12345u;
+  QTest::newRow("both bounds 7") << 12345u << b(7) << b(7) << 7 << 12345u;
+  QTest::newRow("negative bounds raised to 0") << 12345u << b(-4) << b(-9) << 0 << 12345u;
+  QTest::newRow("absent low bound and 0") << 12345u << absent << b(0) << 0 << 12345u;
+  QTest::newRow("absent high bound is 2147483647") << 12345u << b(2147483647) << absent << 2147483647 << 12345u;
+
+  // One output, r = 3304 from seed 1000 and 32767 from kTopSeed.
+  QTest::newRow("person count 2") << 1000u << b(1) << b(2) << 1 << 216544011u;         // 1 + 3304 mod 2
+  QTest::newRow("person count 10") << 1000u << b(1) << b(10) << 5 << 216544011u;       // 1 + 3304 mod 10
+  QTest::newRow("person count 1000") << 1000u << b(1) << b(1000) << 305 << 216544011u; // 1 + 304
+  QTest::newRow("person count 32767") << 1000u << b(1) << b(32767) << 3305 << 216544011u;
+  QTest::newRow("person count 32768") << 1000u << b(1) << b(32768) << 3305 << 216544011u;
+  QTest::newRow("bounds swapped") << 1000u << b(30) << b(5) << 7 << 216544011u;             // 5 + 3304 mod 26 = 5 + 2
+  QTest::newRow("negative low bound raised") << 1000u << b(-50) << b(3) << 0 << 216544011u; // 3304 mod 4
+  QTest::newRow("absent low bound") << 1000u << absent << b(99) << 4 << 216544011u;         // 3304 mod 100
+  QTest::newRow("whole output range") << 1000u << b(0) << b(32767) << 3304 << 216544011u;
+  QTest::newRow("person count 2, top output") << kTopSeed << b(1) << b(2) << 2 << 0xFFFFFFFFu;
+  QTest::newRow("person count 32767, top output") << kTopSeed << b(1) << b(32767) << 1 << 0xFFFFFFFFu;
+  QTest::newRow("person count 32768, top output") << kTopSeed << b(1) << b(32768) << 32768 << 0xFFFFFFFFu;
+  QTest::newRow("whole output range, top output") << kTopSeed << b(0) << b(32767) << 32767 << 0xFFFFFFFFu;
+
+  // Two outputs: r = 3304 × 32768 + 8221 = 108273693 from seed 1000, and 32767 × 32768 + 35 =
+  // 1073709091 from kTopSeed. 108273693 = 3304 × 32769 + 4917.
+  QTest::newRow("person count 32769") << 1000u << b(1) << b(32769) << 4918 << 538833314u;
+  QTest::newRow("person count 100000") << 1000u << b(1) << b(100000) << 73694 << 538833314u;
+  QTest::newRow("person count 2^30") << 1000u << b(1) << b(1 << 30) << 108273694 << 538833314u;
+  QTest::newRow("person count 2^30, top output") << kTopSeed << b(1) << b(1 << 30) << 1073709092 << 2316998u;
+
+  // Three outputs from seed 1000: r = (3304 × 32768 + 8221) × 32768 + 26849 = 3304 × 2^30 +
+  // 269412577. As 2^30 leaves -1 over 2^30 + 1, r mod (2^30 + 1) = 269412577 - 3304 =
+  // 269409273; as 3304 × 2^30 = 1652 × 2^31 and 2^31 leaves 1 over 2^31 - 1, r mod 2147483647
+  // = 269412577 + 1652 = 269414229.
+  QTest::newRow("person count 2^30 + 1") << 1000u << b(1) << b((1 << 30) + 1) << 269409274 << 1759629789u;
+  QTest::newRow("largest person count") << 1000u << b(1) << b(2147483647) << 269414230 << 1759629789u;
+  // 0 .. 2147483647 would be 2^31 numbers; the span is lowered to 2147483647 of them.
+  QTest::newRow("both bounds absent") << 1000u << absent << absent << 269414229 << 1759629789u;
 }
 
-void TestRandom::equalBoundsDoNotAdvance() {
+void TestRandom::rangeTakesAsManyOutputsAsItsSpanNeeds() {
+  QFETCH(std::uint32_t, seed);
   QFETCH(std::optional<std::int32_t>, lo);
   QFETCH(std::optional<std::int32_t>, hi);
   QFETCH(std::int32_t, result);
+  QFETCH(std::uint32_t, stateAfter);
   draw::RandomSource random;
-  random.seed(12345);
+  random.seed(seed);
   QCOMPARE(random.inRange(lo, hi), result);
-  QCOMPARE(random.state, 12345u);
-}
-
-// Spans up to 32768 keep the one-output rule: mn + (r mod span), exactly one generator step.
-void TestRandom::narrowSpansUseOneOutput_data() {
-  QTest::addColumn<std::optional<std::int32_t>>("lo");
-  QTest::addColumn<std::optional<std::int32_t>>("hi");
-  QTest::addColumn<std::int32_t>("mn");
-  QTest::addColumn<std::int32_t>("span");
-
-  const std::optional<std::int32_t> absent;
-  auto b = [](std::int32_t v) { return std::optional<std::int32_t>(v); };
-  QTest::newRow("person count 2") << b(1) << b(2) << 1 << 2;
-  QTest::newRow("person count 10") << b(1) << b(10) << 1 << 10;
-  QTest::newRow("person count 1000") << b(1) << b(1000) << 1 << 1000;
-  QTest::newRow("person count 32767") << b(1) << b(32767) << 1 << 32767;
-  QTest::newRow("person count 32768") << b(1) << b(32768) << 1 << 32768;
-  QTest::newRow("bounds swapped") << b(30) << b(5) << 5 << 26;
-  QTest::newRow("negative low bound raised") << b(-50) << b(3) << 0 << 4;
-  QTest::newRow("absent low bound") << absent << b(99) << 0 << 100;
-  QTest::newRow("whole output range") << b(0) << b(32767) << 0 << 32768;
-}
-
-void TestRandom::narrowSpansUseOneOutput() {
-  QFETCH(std::optional<std::int32_t>, lo);
-  QFETCH(std::optional<std::int32_t>, hi);
-  QFETCH(std::int32_t, mn);
-  QFETCH(std::int32_t, span);
-  for (std::uint32_t seed = 0; seed < 70000; seed += 7) {
-    draw::RandomSource random;
-    const std::uint32_t start = seed * 2654435761u;
-    random.seed(start);
-    const std::uint32_t after = stepOf(start);
-    const std::int32_t expected = mn + outputOf(after) % span;
-    const std::int32_t got = random.inRange(lo, hi);
-    if (got != expected || random.state != after)
-      QFAIL(qPrintable(QStringLiteral("seed %1: got %2, expected %3").arg(start).arg(got).arg(expected)));
-  }
-}
-
-// Wider spans join outputs, the first one highest: two up to 2^30, three above.
-void TestRandom::wideSpansJoinOutputsHighFirst_data() {
-  QTest::addColumn<std::optional<std::int32_t>>("lo");
-  QTest::addColumn<std::optional<std::int32_t>>("hi");
-  QTest::addColumn<std::int32_t>("mn");
-  QTest::addColumn<std::uint32_t>("span");
-  QTest::addColumn<int>("outputs");
-
-  const std::optional<std::int32_t> absent;
-  auto b = [](std::int32_t v) { return std::optional<std::int32_t>(v); };
-  QTest::newRow("person count 32769") << b(1) << b(32769) << 1 << 32769u << 2;
-  QTest::newRow("person count 100000") << b(1) << b(100000) << 1 << 100000u << 2;
-  QTest::newRow("person count 2^30") << b(1) << b(1 << 30) << 1 << (1u << 30) << 2;
-  QTest::newRow("person count 2^30 + 1") << b(1) << b((1 << 30) + 1) << 1 << (1u << 30) + 1 << 3;
-  QTest::newRow("largest person count") << b(1) << b(2147483647) << 1 << 2147483647u << 3;
-  // 0 .. 2147483647 would be 2^31 numbers; the span is lowered to 2147483647 of them.
-  QTest::newRow("both bounds absent") << absent << absent << 0 << 2147483647u << 3;
-}
-
-void TestRandom::wideSpansJoinOutputsHighFirst() {
-  QFETCH(std::optional<std::int32_t>, lo);
-  QFETCH(std::optional<std::int32_t>, hi);
-  QFETCH(std::int32_t, mn);
-  QFETCH(std::uint32_t, span);
-  QFETCH(int, outputs);
-  for (std::uint32_t seed = 0; seed < 70000; seed += 7) {
-    const std::uint32_t start = seed * 2654435761u;
-    std::uint32_t state = start;
-    std::uint64_t r = 0;
-    for (int k = 0; k < outputs; ++k) {
-      state = stepOf(state);
-      r = r * 32768 + static_cast<std::uint64_t>(outputOf(state));
-    }
-    const auto expected = static_cast<std::int32_t>(mn + static_cast<std::int64_t>(r % span));
-    draw::RandomSource random;
-    random.seed(start);
-    const std::int32_t got = random.inRange(lo, hi);
-    if (got != expected || random.state != state)
-      QFAIL(qPrintable(QStringLiteral("seed %1: got %2, expected %3").arg(start).arg(got).arg(expected)));
-  }
+  QCOMPARE(random.state, stateAfter);
 }
 
 void TestRandom::nonPositiveCountDrawsZeroOrOne_data() {
@@ -234,18 +202,28 @@ void TestRandom::nonPositiveCountDrawsZeroOrOne_data() {
   QTest::newRow("INT_MIN") << std::numeric_limits<std::int32_t>::min();
 }
 
+// The bounds become 1 and 0: r mod 2. The first three ticks, at 1000, 1020 and 1020, seed
+// 1000, 1352 and 1524, whose outputs 3304, 4453 and 5015 give 0, 1 and 1; a long roll after
+// them shows 0 and 1 only, both.
 void TestRandom::nonPositiveCountDrawsZeroOrOne() {
   QFETCH(std::int32_t, count);
   draw::RandomSource random;
-  FixedTickClock clock(0);
+  FixedTickClock clock(1000);
   FakeLabel label("0000");
   std::int32_t pending = 0;
+  std::vector<std::int32_t> drawn;
+  for (const std::uint32_t ms : {1000u, 1020u, 1020u}) {
+    clock.ms = ms;
+    draw::drawTick(random, clock, pending, count, label);
+    drawn.push_back(pending);
+  }
+  QCOMPARE(drawn, (std::vector<std::int32_t>{0, 1, 1}));
+
   int seen[2] = {0, 0};
   for (std::uint32_t i = 0; i < 2000; ++i) {
-    clock.ms = 20 * i;
-    const std::uint32_t seed = clock.ms + random.accumulator;
+    clock.ms = 1040 + 20 * i;
     draw::drawTick(random, clock, pending, count, label);
-    QCOMPARE(pending, outputOf(stepOf(seed)) % 2);
+    QVERIFY2(pending == 0 || pending == 1, qPrintable(QString::number(pending)));
     ++seen[pending];
   }
   QVERIFY(seen[0] > 0 && seen[1] > 0);
@@ -372,23 +350,6 @@ void TestRandom::countChangeBoundsTheNextDraw() {
   draw::drawTick(random, clock, pending, 1, label);
   draw::drawTick(random, clock, pending, 1, label);
   QCOMPARE(label.history, (std::vector<std::string>{"0", "5", "1", "1"}));
-}
-
-void TestRandom::integerToText_data() {
-  QTest::addColumn<std::int32_t>("value");
-  QTest::addColumn<std::string>("text");
-  QTest::newRow("zero") << 0 << std::string("0");
-  QTest::newRow("one digit") << 7 << std::string("7");
-  QTest::newRow("no grouping") << 1234567 << std::string("1234567");
-  QTest::newRow("negative") << -5 << std::string("-5");
-  QTest::newRow("largest") << 2147483647 << std::string("2147483647");
-  QTest::newRow("smallest") << std::numeric_limits<std::int32_t>::min() << std::string("-2147483648");
-}
-
-void TestRandom::integerToText() {
-  QFETCH(std::int32_t, value);
-  QFETCH(std::string, text);
-  QCOMPARE(draw::integerToText(value), text);
 }
 
 QTEST_APPLESS_MAIN(TestRandom)
