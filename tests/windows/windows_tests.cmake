@@ -6,8 +6,10 @@
 # (test_desktop, test_tray, test_window_manager, test_display, test_scale); those that play a
 # second POSIX user, mount a tmpfs, send SIGKILL or limit the address space (test_list_as_user,
 # test_faults, kill_recorder, test_faults_gui, test_shell's memory row with small requests);
-# test_soak, which reads the resident size from /proc; and test_winner_list, whose file tests
-# are POSIX ones (test_files_windows holds the Windows file layer's).
+# test_soak, which reads the resident size from /proc; test_files, the POSIX file layer's own
+# (test_files_windows holds the Windows file layer's); and test_winner_list, whose run
+# directory is made with POSIX calls and narrow paths (the record logic is the same code on
+# both systems, and test_files_windows records through the Windows file layer).
 # Qt's offscreen platform on Windows reads fonts from one folder: the Debian fonts the Linux
 # build maps the faces to, linked into one.
 set(VOSTREL_TEST_FONTS ${CMAKE_BINARY_DIR}/test-fonts)
