@@ -1,5 +1,6 @@
 #include "support/x11_properties.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
@@ -10,6 +11,32 @@
 #include <cstring>
 
 namespace support {
+
+namespace {
+
+// Whether a property of a window changed, as this process's event handling meets the news.
+class PropertyChange : public QAbstractNativeEventFilter {
+public:
+  PropertyChange(xcb_window_t window, xcb_atom_t property) : m_window(window), m_property(property) {
+    qApp->installNativeEventFilter(this);
+  }
+  ~PropertyChange() override { qApp->removeNativeEventFilter(this); }
+  bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if (type == "xcb_generic_event_t" && (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+      const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
+      changed = changed || (notify->window == m_window && notify->atom == m_property);
+    }
+    return false;
+  }
+  bool changed = false;
+
+private:
+  xcb_window_t m_window;
+  xcb_atom_t m_property;
+};
+
+} // namespace
 
 xcb_connection_t *x11Connection() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
 
@@ -75,6 +102,19 @@ xcb_window_t topLevelUnderPointer() {
   return child;
 }
 
+xcb_window_t windowUnderPointer() {
+  xcb_window_t window = x11Root();
+  for (;;) {
+    xcb_query_pointer_reply_t *reply =
+        xcb_query_pointer_reply(x11Connection(), xcb_query_pointer(x11Connection(), window), nullptr);
+    const xcb_window_t child = reply ? reply->child : xcb_window_t{XCB_NONE};
+    std::free(reply);
+    if (child == XCB_NONE)
+      return window == x11Root() ? xcb_window_t{XCB_NONE} : window;
+    window = child;
+  }
+}
+
 xcb_window_t topLevelOf(xcb_window_t window) {
   for (;;) {
     xcb_query_tree_reply_t *tree =
@@ -112,6 +152,28 @@ QSize deviceSize(xcb_window_t window) {
   const QSize size = reply ? QSize(reply->width, reply->height) : QSize();
   std::free(reply);
   return size;
+}
+
+bool syncWithWindowManager() {
+  QCoreApplication::processEvents(); // what this process has still to tell the server goes first
+  xcb_connection_t *c = x11Connection();
+  const xcb_window_t window = xcb_generate_id(c);
+  const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x11Root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  PropertyChange answer(window, x11Atom("_NET_FRAME_EXTENTS"));
+  xcb_client_message_event_t request{};
+  request.response_type = XCB_CLIENT_MESSAGE;
+  request.format = 32;
+  request.window = window;
+  request.type = x11Atom("_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(c, false, x11Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char *>(&request));
+  xcb_flush(c);
+  const bool answered = QTest::qWaitFor([&answer] { return answer.changed; }, 10000);
+  xcb_destroy_window(c, window);
+  xcb_flush(c);
+  return answered;
 }
 
 } // namespace support

@@ -38,6 +38,9 @@ QPoint screenPosition(xcb_window_t window);
 // that holds a given window: equal when the pointer is over that window or its frame.
 xcb_window_t topLevelUnderPointer();
 xcb_window_t topLevelOf(xcb_window_t window);
+// The innermost window under the pointer: a docked tray icon's own window, not the notification
+// area's.
+xcb_window_t windowUnderPointer();
 // Runs xdotool with these arguments; a failed run fails the test.
 void xdotool(const QStringList &args);
 // Moves the pointer to a point of a window (where the server has the window) and waits until
@@ -48,5 +51,11 @@ void movePointerOnto(const QWidget *window, const QPoint &local);
 
 // The size of a window's client area in the screen's own pixels.
 QSize deviceSize(xcb_window_t window);
+
+// Waits until the window manager has handled everything the server gave it before this call
+// (a host's click with what it decided on it) and this process has handled every event that
+// came of that: the window manager answers a frame extents request for a window of ours, and
+// the answer reaches us behind those events. False when no answer comes within 10 s.
+bool syncWithWindowManager();
 
 } // namespace support

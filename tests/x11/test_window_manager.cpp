@@ -11,7 +11,6 @@
 #include "ui/settings_window.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -126,13 +125,11 @@ private slots:
       QTRY_VERIFY_WITH_TIMEOUT(onTopWithFocus(settings), 5000);
 
       clickOn(stage, QPoint(100, 400)); // bare stage, away from the dialog
-      // Nothing may change: watch the stacking and the focus for a while after the click.
-      QElapsedTimer watched;
-      watched.start();
-      while (watched.elapsed() < 1000) {
-        QTest::qWait(20);
-        QVERIFY2(onTopWithFocus(settings), "the stage came over the dialog or took the focus");
-      }
+      // Nothing may change: once openbox has handled the click, and then whatever the program
+      // asked of it in return, the dialog is still on top with the focus.
+      QVERIFY2(support::syncWithWindowManager(), "openbox did not answer");
+      QVERIFY2(support::syncWithWindowManager(), "openbox did not answer");
+      QVERIFY2(onTopWithFocus(settings), "the stage came over the dialog or took the focus");
       QCOMPARE(QGuiApplication::focusWindow(), settings->windowHandle());
       // What tells the window manager so: the dialog's type, and transient for the stage.
       const QList<quint32> types = windowProperty(xid(settings), "_NET_WM_WINDOW_TYPE").values();
@@ -146,7 +143,8 @@ private slots:
       clickOn(ui::giftWindowSlot.window(), QPoint(25, 25));
       QTRY_COMPARE_WITH_TIMEOUT(inputFocus(), xid(ui::giftWindowSlot.window()), 5000);
       // Apart from that click by more than the double-click time: its first click would make
-      // a double-click with that one, and its second would be a single click again.
+      // a double-click with that one, and its second would be a single click again. This wait
+      // is the host's pause between the clicks, not a wait for the program.
       QTest::qWait(QApplication::doubleClickInterval() + 100);
       xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
       QTRY_VERIFY_WITH_TIMEOUT(onTopWithFocus(settings), 5000);
