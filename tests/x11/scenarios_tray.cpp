@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -18,6 +19,15 @@ using support::report;
 
 QString rectText(const QRect &r) {
   return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Qt's own window for the icon in an XEmbed notification area; Qt makes it anew whenever an
+// area appears.
+QWidget *dockedIconWindow() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->inherits("QSystemTrayIconSys"))
+      return w;
+  return nullptr;
 }
 
 // "tray-icon none", or "tray-icon X Y W H" once a notification area holds the icon (a
@@ -40,29 +50,79 @@ void reportPopup(QMenu *menu) {
     }
 }
 
+// Reports what changed since the last call: the icon ("tray-icon ..."), the docked icon's X
+// window ("tray-window ID"), the pop-up menus and the draw window.
+void reportChanges() {
+  static QString icon;
+  static WId iconWindow = 0;
+  static QMenu *popup = nullptr;
+  static bool drawOpen = false;
+  if (const QString now = trayFact(); now != icon)
+    report(icon = now);
+  if (const QWidget *docked = dockedIconWindow(); docked && docked->winId() != iconWindow)
+    report(QStringLiteral("tray-window %1").arg(iconWindow = docked->winId()));
+  auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+  if (menu && menu != popup && menu->isVisible())
+    reportPopup(menu);
+  if (!menu && popup)
+    report(QStringLiteral("popup closed"));
+  popup = menu && menu->isVisible() ? menu : nullptr;
+  if (app::lifecycle().isLoaded(ui::drawWindowSlot) != drawOpen) {
+    drawOpen = !drawOpen;
+    report(drawOpen ? QStringLiteral("draw-open") : QStringLiteral("draw-closed"));
+  }
+}
+
+// Reports each mouse button that comes to the docked icon or to a pop-up menu once the program
+// has handled it: "handled press right icon", "handled release right menu", ... What the
+// program queued in answer has run by then (two turns of the event queue), and what changed is
+// reported before it.
+class HandledClicks : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+      return false;
+    const char *target = qobject_cast<QMenu *>(watched) ? "menu" : dockedIconWindow() == watched ? "icon" : nullptr;
+    if (!target)
+      return false;
+    const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+    const QString fact = QStringLiteral("handled %1 %2 %3")
+                             .arg(type == QEvent::MouseButtonPress     ? "press"
+                                  : type == QEvent::MouseButtonRelease ? "release"
+                                                                       : "double-click")
+                             .arg(button == Qt::LeftButton    ? "left"
+                                  : button == Qt::RightButton ? "right"
+                                                              : "other")
+                             .arg(QLatin1String(target));
+    QMetaObject::invokeMethod(
+        qApp,
+        [fact] {
+          QMetaObject::invokeMethod(
+              qApp,
+              [fact] {
+                reportChanges();
+                report(fact);
+              },
+              Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+};
+
 } // namespace
 
-// Reports the icon, the pop-up menus and the draw window as they change, until the program ends.
+// Reports the icon, the pop-up menus and the draw window as they change, and the mouse buttons
+// the program has handled, until the program ends.
 VOSTREL_SCENARIO(trayWatched) {
   QObject::connect(&app::lifecycle(), &app::Lifecycle::windowDestroyed,
                    [](const char *role) { report(QStringLiteral("destroyed ") + QString::fromLatin1(role)); });
+  qApp->installEventFilter(new HandledClicks(qApp));
   auto *poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, [] {
-    static QString icon;
-    static QMenu *popup = nullptr;
-    static bool drawOpen = false;
-    if (const QString now = trayFact(); now != icon)
-      report(icon = now);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    if (menu && menu != popup && menu->isVisible())
-      reportPopup(menu);
-    if (!menu && popup)
-      report(QStringLiteral("popup closed"));
-    popup = menu && menu->isVisible() ? menu : nullptr;
-    if (app::lifecycle().isLoaded(ui::drawWindowSlot) != drawOpen) {
-      drawOpen = !drawOpen;
-      report(drawOpen ? QStringLiteral("draw-open") : QStringLiteral("draw-closed"));
-    }
-  });
+  QObject::connect(poll, &QTimer::timeout, [] { reportChanges(); });
   poll->start(20);
 }

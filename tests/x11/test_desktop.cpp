@@ -78,12 +78,10 @@ private slots:
     QVERIFY(docked);
     support::movePointerOnto(docked, docked->rect().center());
 
-    // A single left click does nothing.
+    // A single left click does nothing. The right click after it opens the program menu to the
+    // left of the pointer: the program handles the host's clicks in turn, so once that menu is
+    // up the left click has been handled too.
     xdotool({"click", "1"});
-    QTest::qWait(300);
-    QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
-
-    // A right click opens the program menu to the left of the pointer.
     QRect menuAt;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -96,6 +94,7 @@ private slots:
     xdotool({"click", "3"});
     QTRY_VERIFY_WITH_TIMEOUT(menuAt.isValid(), 5000);
     poll.stop();
+    QVERIFY2(!app::lifecycle().isLoaded(ui::drawWindowSlot), "the single left click opened the draw window");
     QCOMPARE(menuAt.x() + menuAt.width(), qMax(centre.x() - 5, menuAt.width()));
 
     // A double click opens the draw window.

@@ -3,6 +3,7 @@
 // host on a D-Bus session of this test's own, under X11 and on Wayland (weston). The program runs as a child process
 // (the harness's "trayWatched" scenario) that reports what it shows; the mouse comes from xdotool and the host's calls
 // from here.
+#include "draw/winner_list.h"
 #include "support/scenarios.h"
 #include "support/weston.h"
 #include "support/x11_properties.h"
@@ -35,7 +36,7 @@ const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
 const QRect kTrayerStrip(1920 - 120, 0, 120, 24);
 
 // The watcher and host of a StatusNotifier desktop in one: it says a host is registered and
-// keeps the items that register.
+// keeps the items that register, and apart those that came while it said there was none.
 class Watcher : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
@@ -44,6 +45,7 @@ class Watcher : public QObject {
   Q_PROPERTY(int ProtocolVersion READ protocolVersion)
 public:
   QStringList items;
+  QStringList withoutHost;
   bool hostRegistered = true;
   bool isStatusNotifierHostRegistered() const { return hostRegistered; }
   QStringList registeredStatusNotifierItems() const { return items; }
@@ -53,6 +55,8 @@ public slots:
   void RegisterStatusNotifierItem(const QString &service, const QDBusMessage &message) {
     // A bus name, or an object path on the caller's own connection.
     items << (service.startsWith(QLatin1Char('/')) ? message.service() + service : service);
+    if (!hostRegistered)
+      withoutHost << items.last();
     emit StatusNotifierItemRegistered(items.last());
   }
   void RegisterStatusNotifierHost(const QString &) {}
@@ -104,7 +108,9 @@ bool selectionOwned(const char *name) {
 
 using support::xdotool;
 
-QString winnerList(const QTemporaryDir &dir) { return dir.filePath(QString::fromUtf8("中奖名单.txt")); }
+QString winnerList(const QTemporaryDir &dir) {
+  return QString::fromStdString(draw::winnerListPath(dir.path().toStdString()));
+}
 
 void writeWinnerList(const QTemporaryDir &dir) {
   QFile file(winnerList(dir));
@@ -152,17 +158,25 @@ class TrayTest : public QObject {
         return *it;
     return {};
   }
-  // The icon's centre once Qt has docked it and the notification area has stopped moving it;
-  // a null point when that does not happen within 10 s.
-  QPoint settledIconCentre() {
-    QDeadlineTimer deadline(10000);
-    QRect icon;
-    while (!deadline.hasExpired()) {
-      const QRect now = dockedIcon();
-      if (now.isValid() && now == icon)
-        return icon.center();
-      icon = now;
-      QTest::qWait(300);
+  // The docked icon's X window by the last "tray-window" fact; 0 before there is one.
+  xcb_window_t iconWindow() const {
+    return lastFact(QStringLiteral("tray-window ")).section(QLatin1Char(' '), 1).toUInt();
+  }
+  // Puts the pointer on the centre of the docked icon's place by the last facts, again after
+  // each new one, until the server has it over the icon's own window: trayer may still move
+  // the icon after docking it, and the program reports each move. The point, or a null one when
+  // that does not come about within 10 s.
+  QPoint pointerOnDockedIcon() {
+    const QDeadlineTimer deadline(10000);
+    QPair<QRect, xcb_window_t> tried;
+    const auto docked = [this] { return qMakePair(dockedIcon(), iconWindow()); };
+    while (QTest::qWaitFor([&] { return docked().first.isValid() && docked().second && docked() != tried; },
+                           int(deadline.remainingTime()))) {
+      tried = docked();
+      const QPoint centre = tried.first.center();
+      xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+      if (support::windowUnderPointer() == tried.second)
+        return centre;
     }
     return {};
   }
@@ -205,6 +219,7 @@ private slots:
     QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
     QDBusConnection::sessionBus().unregisterService(kWatcherService);
     m_watcher.items.clear();
+    m_watcher.withoutHost.clear();
     m_watcher.hostRegistered = true;
   }
 
@@ -215,12 +230,12 @@ private slots:
     writeWinnerList(dir);
     startTrayer();
     startProgram(dir);
-    const QPoint icon = settledIconCentre();
+    const QPoint icon = pointerOnDockedIcon();
     QVERIFY2(!icon.isNull(), qPrintable(m_facts.join('\n')));
-    xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y())});
 
+    // Once the program has handled the press, no menu has come.
     xdotool({"mousedown", "3"});
-    QTest::qWait(500); // the time a menu on the press would have needed to show
+    QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("handled press right icon")), 5000);
     QVERIFY2(lastFact(QStringLiteral("popup")).isEmpty(), qPrintable(m_facts.join('\n')));
     xdotool({"mouseup", "3"});
     QTRY_VERIFY_WITH_TIMEOUT(!lastFact(QStringLiteral("popup ")).isEmpty(), 5000);
@@ -235,7 +250,8 @@ private slots:
     QCOMPARE(close.size(), 4);
     xdotool({"mousemove", close[2], close[3]});
     xdotool({"click", "3"});
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_facts.contains(QStringLiteral("handled release right menu")) || m_program.state() != QProcess::Running, 5000);
     QCOMPARE(m_program.state(), QProcess::Running);
     QVERIFY2(!m_facts.contains(QStringLiteral("popup closed")), qPrintable(m_facts.join('\n')));
     QVERIFY(QFile::exists(winnerList(dir)));
@@ -255,9 +271,7 @@ private slots:
     startProgram(dir);
     QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("tray-icon none")), 10000);
     startTrayer();
-    const QPoint icon = settledIconCentre();
-    QVERIFY2(!icon.isNull(), qPrintable(m_facts.join('\n')));
-    xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y())});
+    QVERIFY2(!pointerOnDockedIcon().isNull(), qPrintable(m_facts.join('\n')));
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
     QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("draw-open")), 5000);
 
@@ -345,14 +359,15 @@ private slots:
     QTemporaryDir dir;
     startProgram(dir);
     QTRY_VERIFY_WITH_TIMEOUT(m_facts.contains(QStringLiteral("tray-icon none")), 10000);
-    QTest::qWait(500); // the program has settled with no host to show its icon
-    QVERIFY2(m_watcher.items.isEmpty(), qPrintable(m_facts.join('\n')));
 
     m_watcher.hostRegistered = true;
     if (!watcherFirst)
       offerStatusNotifierHost();
     emit m_watcher.StatusNotifierHostRegistered();
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher.items.size(), 1, 10000);
+    // The program's calls come in the order it made them: none came before this one, while
+    // there was no host to show its icon.
+    QVERIFY2(m_watcher.withoutHost.isEmpty(), qPrintable(m_watcher.withoutHost.join('\n')));
     QTRY_VERIFY_WITH_TIMEOUT(lastFact(QStringLiteral("tray-icon")) != QStringLiteral("tray-icon none"), 5000);
     const QDBusMessage activate = callItem(m_watcher.items.first(), QStringLiteral("/StatusNotifierItem"),
                                            kItemInterface, QStringLiteral("Activate"), {0, 0});
