@@ -5,6 +5,7 @@
 #include "app/lifecycle.h"
 #include "app/program_state.h"
 #include "draw/winner_list.h"
+#include "support/program_fixture.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
 #include "ui/settings_window.h"
@@ -17,21 +18,18 @@
 
 namespace {
 
+using support::control;
 using support::report;
 using support::step;
 
 int loaded(const app::WindowSlot &slot) { return app::lifecycle().isLoaded(slot) ? 1 : 0; }
-
-QPushButton *button(const app::WindowSlot &slot, const char *name) {
-  return slot.window() ? slot.window()->findChild<QPushButton *>(QString::fromUtf8(name)) : nullptr;
-}
 
 // Opens the draw window, presses its "设置", and inside the settings window's nested loop runs
 // "关闭程序" from the gift window; `closeSettings` then closes the settings window.
 void closeProgramWhileSettingsOpen(std::function<void()> closeSettings) {
   step([closeSettings] {
     ui::GiftWindow::openDrawWindow();
-    QPushButton *set = button(ui::drawWindowSlot, "按钮3");
+    QPushButton *set = control<QPushButton>(ui::drawWindowSlot, "按钮3");
     if (!set) {
       report(QStringLiteral("no-set-button"));
       ui::GiftWindow::closeProgram();
@@ -71,6 +69,6 @@ VOSTREL_SCENARIO(settingsOutlivesCloseProgramClosedByCloseBox) {
 VOSTREL_SCENARIO(settingsOutlivesCloseProgramClosedByQuit) {
   closeProgramWhileSettingsOpen([] {
     report(QStringLiteral("closed-by quit"));
-    QTest::mouseClick(button(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
   });
 }

@@ -5,6 +5,8 @@
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
+#include "draw/roster.h"
+#include "draw/winner_list.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "ui/display_text.h"
@@ -29,15 +31,9 @@
 #include <iterator>
 
 using draw::gbk;
+using support::control;
 
 namespace {
-
-using support::flushQueue;
-
-template <class T> T *control(const char *name) {
-  QWidget *w = ui::drawWindowSlot.window();
-  return w ? w->findChild<T *>(QString::fromUtf8(name)) : nullptr;
-}
 
 void writeFile(const QString &path, const std::string &bytes) {
   std::ofstream(path.toStdString(), std::ios::binary | std::ios::trunc) << bytes;
@@ -61,10 +57,10 @@ class FaultsGuiTest : public QObject {
   QTemporaryDir m_parent;
   QString m_run;
 
-  QString list() const { return m_run + QString::fromUtf8("/中奖名单.txt"); }
-  QString roster() const { return m_run + QString::fromUtf8("/配置.ini"); }
-  void pressStop() { QTest::mouseClick(control<QPushButton>("按钮2"), Qt::LeftButton); }
-  std::string announcement() { return control<ui::TransparentLabel>("透明标签2")->labelText(); }
+  QString list() const { return QString::fromStdString(draw::winnerListPath(m_run.toStdString())); }
+  QString roster() const { return QString::fromStdString(draw::rosterPath(m_run.toStdString())); }
+  void pressStop() { QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮2"), Qt::LeftButton); }
+  std::string announcement() { return control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签2")->labelText(); }
 
 private slots:
   void initTestCase() {
@@ -107,7 +103,7 @@ private slots:
     pressStop();
     QCOMPARE(readFile(list()), std::optional<std::string>(gbk("甲")));
 
-    QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮1"), Qt::LeftButton);
     auto *w = ui::drawWindowSlot.as<ui::DrawWindow>();
     w->onTimerElapsed(); // the first tick shows "0"
     QVERIFY(QDir(m_run).removeRecursively());

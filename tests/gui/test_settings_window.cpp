@@ -38,14 +38,11 @@ namespace {
 
 QString u8(const char *utf8) { return QString::fromUtf8(utf8); }
 
-template <class T = QWidget> T *control(const QWidget *window, const char *name) {
-  return window ? window->findChild<T *>(u8(name)) : nullptr;
-}
-
 ui::SettingsWindow *settingsWindow() { return ui::settingsWindowSlot.as<ui::SettingsWindow>(); }
 ui::DrawWindow *drawWindow() { return ui::drawWindowSlot.as<ui::DrawWindow>(); }
 bool settingsLoaded() { return app::lifecycle().isLoaded(ui::settingsWindowSlot); }
 
+using support::control;
 using support::flushQueue;
 
 // What the draw window's timer did: the pending number after each tick, and the number that
@@ -103,7 +100,7 @@ class SettingsWindowTest : public QObject {
   bool pressSet(const std::function<void()> &whileOpen) {
     if (!drawWindow())
       app::lifecycle().load(ui::drawWindowSlot);
-    auto *set = control<QPushButton>(drawWindow(), "按钮3");
+    auto *set = control<QPushButton>(ui::drawWindowSlot, "按钮3");
     if (!set)
       return false;
     // 0: waiting for the click, 1: ran inside the nested loop, 2: the click has returned.
@@ -128,9 +125,9 @@ class SettingsWindowTest : public QObject {
   // Starts the roll and logs every tick after the draw window's own handler has run.
   std::shared_ptr<TickLog> startRolling() {
     auto log = std::make_shared<TickLog>();
-    auto *timer = control<ui::WindowTimer>(drawWindow(), "时钟1");
-    auto *number = control<ui::TransparentLabel>(drawWindow(), "透明标签1");
-    auto *start = control<QPushButton>(drawWindow(), "按钮1");
+    auto *timer = control<ui::WindowTimer>(ui::drawWindowSlot, "时钟1");
+    auto *number = control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签1");
+    auto *start = control<QPushButton>(ui::drawWindowSlot, "按钮1");
     if (!timer || !number || !start)
       return nullptr;
     connect(timer, &ui::WindowTimer::elapsed, this, [log, number] {
@@ -259,7 +256,7 @@ private slots:
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
       for (const char *name : {"按钮1", "按钮2", "按钮3"}) {
-        auto *b = control<QPushButton>(w, name);
+        auto *b = control<QPushButton>(ui::settingsWindowSlot, name);
         QVERIFY2(!b->isDefault() && !b->autoDefault(), name);
       }
       // Only the two edit boxes and the three buttons take the focus by Tab.
@@ -271,16 +268,16 @@ private slots:
       QStringList expected{u8("编辑框2"), u8("按钮1"), u8("编辑框1"), u8("按钮2"), u8("按钮3")};
       expected.sort();
       QCOMPARE(tabStops, expected);
-      auto *box = control<QGroupBox>(w, "分组框1");
+      auto *box = control<QGroupBox>(ui::settingsWindowSlot, "分组框1");
       QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
       QVERIFY(!box->isCheckable());
-      auto *dots = control<ui::TransparentLabel>(w, "透明标签1");
+      auto *dots = control<ui::TransparentLabel>(ui::settingsWindowSlot, "透明标签1");
       QCOMPARE(dots->horizontalAlignment(), ui::TransparentLabel::Centre);
       QVERIFY(dots->wordWrap());
       QCOMPARE(dots->effect(), ui::TransparentLabel::Plain);
       QCOMPARE(dots->textColour(), QColor(0, 128, 0));
-      auto *count = control<ui::EditBox>(w, "编辑框2");
-      auto *placeholder = control<ui::EditBox>(w, "编辑框1");
+      auto *count = control<ui::EditBox>(ui::settingsWindowSlot, "编辑框2");
+      auto *placeholder = control<ui::EditBox>(ui::settingsWindowSlot, "编辑框1");
       QCOMPARE(count->border(), int(ui::EditBox::Sunken));
       QCOMPARE(placeholder->border(), int(ui::EditBox::StaticEdge));
       QVERIFY(count->hasFrame() && placeholder->hasFrame());
@@ -395,12 +392,12 @@ private slots:
     app::personCount = 77;
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
-      typeInto(control<QLineEdit>(w, "编辑框2"), ui::gbkText(typed));
-      QTest::mouseClick(control<QPushButton>(w, "按钮1"), Qt::LeftButton);
+      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), ui::gbkText(typed));
+      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
       QCOMPARE(app::personCount, count);
       // No message, no change: the window stays open with the typed text.
       QVERIFY(settingsLoaded() && !ui::settingsWindowSlot.hasDestructionMark());
-      QCOMPARE(control<QLineEdit>(w, "编辑框2")->text(), typed);
+      QCOMPARE(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2")->text(), typed);
       // No message box: the settings window itself is the only modal window.
       QCOMPARE(QApplication::activeModalWidget(), w);
     }));
@@ -408,9 +405,8 @@ private slots:
 
   void confirmTwiceKeepsTheSecondValue() {
     QVERIFY(pressSet([&] {
-      ui::SettingsWindow *w = settingsWindow();
-      auto *box = control<QLineEdit>(w, "编辑框2");
-      auto *confirm = control<QPushButton>(w, "按钮1");
+      auto *box = control<QLineEdit>(ui::settingsWindowSlot, "编辑框2");
+      auto *confirm = control<QPushButton>(ui::settingsWindowSlot, "按钮1");
       typeInto(box, "50");
       QTest::mouseClick(confirm, Qt::LeftButton);
       typeInto(box, "7");
@@ -434,11 +430,11 @@ private slots:
     bool closedAsExpected = false;
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
-      typeInto(control<QLineEdit>(w, "编辑框2"), "12");
-      QTest::mouseClick(control<QPushButton>(w, "按钮1"), Qt::LeftButton);
-      typeInto(control<QLineEdit>(w, "编辑框2"), "30");
+      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), "12");
+      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
+      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), "30");
       if (how == u8("退出"))
-        QTest::mouseClick(control<QPushButton>(w, "按钮3"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
       else if (how == u8("close box"))
         w->close();
       else
@@ -484,9 +480,8 @@ private slots:
   void placeholdersChangeNothing() {
     app::personCount = 9;
     QVERIFY(pressSet([&] {
-      ui::SettingsWindow *w = settingsWindow();
-      QTest::mouseClick(control<QPushButton>(w, "按钮2"), Qt::LeftButton);
-      typeInto(control<QLineEdit>(w, "编辑框1"), "40");
+      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮2"), Qt::LeftButton);
+      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框1"), "40");
       flushQueue();
       QVERIFY(settingsLoaded() && !ui::settingsWindowSlot.hasDestructionMark());
       QCOMPARE(app::personCount, 9);
@@ -495,16 +490,14 @@ private slots:
 
   void reopenedWindowHasAnEmptyBoxAndConfirmGivesZero() {
     QVERIFY(pressSet([&] {
-      ui::SettingsWindow *w = settingsWindow();
-      typeInto(control<QLineEdit>(w, "编辑框2"), "30");
-      QTest::mouseClick(control<QPushButton>(w, "按钮1"), Qt::LeftButton);
+      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), "30");
+      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
     }));
     QCOMPARE(app::personCount, 30);
     flushQueue();
     QVERIFY(pressSet([&] {
-      ui::SettingsWindow *w = settingsWindow();
-      QCOMPARE(control<QLineEdit>(w, "编辑框2")->text(), QString());
-      QTest::mouseClick(control<QPushButton>(w, "按钮1"), Qt::LeftButton);
+      QCOMPARE(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2")->text(), QString());
+      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
     }));
     QCOMPARE(app::personCount, 0);
   }
@@ -546,9 +539,8 @@ private slots:
     QTRY_VERIFY(std::any_of(log->pending.begin(), log->pending.end(), [](std::int32_t n) { return n != 1; }));
     std::size_t confirmedAt = 0;
     QVERIFY(pressSet([&] {
-      ui::SettingsWindow *w = settingsWindow();
-      typeInto(control<QLineEdit>(w, "编辑框2"), "1");
-      QTest::mouseClick(control<QPushButton>(w, "按钮1"), Qt::LeftButton);
+      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), "1");
+      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
       // No tick runs inside "确定": every tick from here on is one after it.
       confirmedAt = log->pending.size();
       QTRY_VERIFY(log->pending.size() >= confirmedAt + 2);

@@ -11,6 +11,8 @@
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
+#include "draw/roster.h"
+#include "draw/winner_list.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "ui/draw_window.h"
@@ -38,6 +40,7 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 using draw::gbk;
+using support::control;
 
 namespace {
 
@@ -65,11 +68,6 @@ void runQueue() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-template <class T> T *control(app::WindowSlot &slot, const char *name) {
-  QWidget *w = slot.window();
-  return w ? w->findChild<T *>(QString::fromUtf8(name)) : nullptr;
-}
-
 struct Scale {
   int ticks;
   int drawWindows;
@@ -93,8 +91,6 @@ class SoakTest : public QObject {
   std::map<std::string, std::string> m_roster; // number on show -> GBK name
   std::string m_expectedList;
   int m_records = 0;
-
-  std::string listPath() const { return m_run.path().toStdString() + "/中奖名单.txt"; }
 
   ui::DrawWindow *drawWindow() { return ui::drawWindowSlot.as<ui::DrawWindow>(); }
 
@@ -227,7 +223,7 @@ private slots:
       m_roster[std::to_string(n)] = gbk("名字") + std::to_string(n);
       roster += std::to_string(n) + "=" + m_roster[std::to_string(n)] + "\r\n";
     }
-    std::ofstream(m_run.path().toStdString() + "/配置.ini", std::ios::binary) << roster;
+    std::ofstream(draw::rosterPath(m_run.path().toStdString()), std::ios::binary) << roster;
 
     QVERIFY(m_program.start(m_run.path().toStdString()));
     app::personCount = 50;
@@ -261,7 +257,7 @@ private slots:
 
     QCOMPARE(drawCount, s.drawWindows);
     QCOMPARE(settingsCount, s.settingsWindows);
-    std::ifstream in(listPath(), std::ios::binary);
+    std::ifstream in(draw::winnerListPath(m_run.path().toStdString()), std::ios::binary);
     const std::string onDisk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     QCOMPARE(onDisk.size(), m_expectedList.size());
     QVERIFY(onDisk == m_expectedList);

@@ -7,8 +7,10 @@
 //   void init() { QVERIFY(m_program.start()); }   // the gift window loaded, as after start-up
 //   void cleanup() { m_program.end(); }
 
+#include "app/lifecycle.h"
 #include "support/fakes.h"
 
+#include <QString>
 #include <QTemporaryDir>
 
 #include <string>
@@ -36,6 +38,14 @@ public:
 private:
   QTemporaryDir m_runDirectory;
 };
+
+// The control of that object name (UTF-8) and kind in the window a slot holds; null when the
+// window is not loaded or holds no such control.
+//   support::control<QPushButton>(ui::drawWindowSlot, "按钮1")
+template <class T = QWidget> T *control(const app::WindowSlot &slot, const char *name) {
+  const QWidget *window = slot.window();
+  return window ? window->findChild<T *>(QString::fromUtf8(name)) : nullptr;
+}
 
 // Carries out the queued destruction requests and then the deferred deletes behind them.
 void flushQueue();
