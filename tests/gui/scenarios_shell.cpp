@@ -1,4 +1,5 @@
-// Start-up, the end rule and the fatal error, seen from outside the process.
+// Start-up and where the windows land, the end rule and the fatal error, seen from outside the
+// process.
 #include "support/scenarios.h"
 
 #include "app/lifecycle.h"
@@ -17,9 +18,8 @@ namespace {
 using support::report;
 using support::step;
 
-QString geometryText(const QWidget *w) {
-  const QRect g = w->geometry();
-  return QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+QString rectText(const QRect &r) {
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 void pressEsc(QWidget *w) {
@@ -45,13 +45,21 @@ void chooseFromPopup(const QString &item) {
 
 } // namespace
 
-VOSTREL_SCENARIO(giftGeometry) {
-  report(QStringLiteral("gift ") + geometryText(ui::giftWindowSlot.window()));
-  report(QStringLiteral("person-count %1 slots %2 %3")
-             .arg(app::personCount)
-             .arg(app::drawSlots->element(1))
-             .arg(app::drawSlots->element(2)));
-  step([] { ui::GiftWindow::closeProgram(); });
+// Where the gift box lands, with the program as start-up leaves it; then where the draw window
+// opens from it (its outer edge too), and "关闭程序".
+VOSTREL_SCENARIO(windowPlacement) {
+  report(QStringLiteral("gift ") + rectText(ui::giftWindowSlot.window()->geometry()));
+  report(QStringLiteral("person-count %1 pending %2").arg(app::personCount).arg(app::drawSlots->element(1)));
+  step([] { ui::GiftWindow::openDrawWindow(); });
+  step([] {
+    if (const QWidget *w = ui::drawWindowSlot.window()) {
+      report(QStringLiteral("draw ") + rectText(w->geometry()));
+      report(QStringLiteral("draw frame ") + rectText(w->frameGeometry()));
+    } else {
+      report(QStringLiteral("draw absent"));
+    }
+    ui::GiftWindow::closeProgram();
+  });
 }
 
 VOSTREL_SCENARIO(escOnGiftAlone) {

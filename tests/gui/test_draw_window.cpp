@@ -1,13 +1,12 @@
 // The draw window inside one process: its controls, the timer kind, the draw tick wiring, the
-// buttons, closing, dialog mode, and pixels read back from the window; its placement on
-// other screens through the harness.
+// buttons, closing, dialog mode, and pixels read back from the window. Where it lands on
+// screens of several sizes is checked beside the gift box, in test_shell.
 #include "app/lifecycle.h"
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
-#include "support/scenarios.h"
 #include "ui/display_text.h"
 #include "ui/draw_window.h"
 #include "ui/fonts.h"
@@ -23,7 +22,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -38,13 +36,9 @@ ui::DrawWindow *openDrawWindow() {
   return ui::drawWindowSlot.as<ui::DrawWindow>();
 }
 
-template <class T> T *control(const char *name) {
-  QWidget *w = ui::drawWindowSlot.window();
-  return w ? w->findChild<T *>(QString::fromUtf8(name)) : nullptr;
-}
-TransparentLabel *label(const char *name) { return control<TransparentLabel>(name); }
-QPushButton *button(const char *name) { return control<QPushButton>(name); }
-ui::WindowTimer *clock1() { return control<ui::WindowTimer>("时钟1"); }
+TransparentLabel *label(const char *name) { return support::control<TransparentLabel>(ui::drawWindowSlot, name); }
+QPushButton *button(const char *name) { return support::control<QPushButton>(ui::drawWindowSlot, name); }
+ui::WindowTimer *clock1() { return support::control<ui::WindowTimer>(ui::drawWindowSlot, "时钟1"); }
 QTimer *innerTimer() { return clock1() ? clock1()->findChild<QTimer *>() : nullptr; }
 std::string number() { return label("透明标签1")->labelText(); }
 
@@ -86,13 +80,12 @@ private slots:
   void init() { QVERIFY(m_program.start()); }
   void cleanup() { m_program.end(); }
 
-  void windowIsAFramelessIndependentCentredStage() {
+  void windowIsAFramelessIndependentFixedSizeStage() {
     ui::DrawWindow *w = openDrawWindow();
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!w->parentWidget()); // no owner: a taskbar button of its own
-    QCOMPARE(w->geometry(), QRect(448, 156, 1024, 768));
     QCOMPARE(w->minimumSize(), QSize(1024, 768));
     QCOMPARE(w->maximumSize(), QSize(1024, 768));
     QVERIFY(w->windowTitle().isEmpty());
@@ -235,6 +228,7 @@ private slots:
     openDrawWindow();
     QPointer<QTimer> timer = innerTimer();
     QSignalSpy ticks(clock1(), &ui::WindowTimer::elapsed);
+    QSignalSpy clockGone(clock1(), &QObject::destroyed);
     button("按钮1")->click();
     QTRY_VERIFY(ticks.count() >= 1);
     if (byEscape) {
@@ -247,18 +241,17 @@ private slots:
       QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot));
       QTest::mouseRelease(label("透明标签3"), Qt::LeftButton, {}, QPoint(5, 50));
     }
-    // A tick already queued before the destruction request may still come; none after it.
-    flushQueue();
-    const int seen = ticks.count();
-    QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
+    const int seenAtRequest = ticks.count();
+    // The roll has stopped for good once its timer has gone with the window: nothing is left
+    // that could tick. The program's own loop carries the destruction out.
+    QTRY_VERIFY_WITH_TIMEOUT(clockGone.count() == 1, 10000);
     QVERIFY(!timer);
+    // A tick already queued before the destruction request may still have come; none after it.
+    QVERIFY2(ticks.count() <= seenAtRequest + 1,
+             qPrintable(QStringLiteral("%1 ticks after the request").arg(ticks.count() - seenAtRequest)));
+    QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
     QVERIFY(app::lifecycle().isLoaded(ui::giftWindowSlot));
     QCOMPARE(app::lifecycle().quitRequests(), 0);
-    // Several periods go by with no tick.
-    bool waited = false;
-    QTimer::singleShot(100, this, [&] { waited = true; });
-    QTRY_VERIFY(waited);
-    QCOMPARE(ticks.count(), seen);
   }
 
   void rightPressOnTheCloseMarkDoesNothing() {
@@ -342,28 +335,6 @@ private slots:
     QVERIFY(after.copy(QRect(0, 48, 1024, 128)) != before.copy(QRect(0, 48, 1024, 128)));
     QCOMPARE(after.copy(QRect(0, 48, 1024, 128)), fresh.copy(QRect(0, 48, 1024, 128)));
     QCOMPARE(after.copy(overlap), before.copy(overlap));
-  }
-
-  void placementOnOtherScreens_data() {
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("800x600") << "800x600"
-                             << "draw -112,-84 1024x768";
-    QTest::newRow("1024x768") << "1024x768"
-                              << "draw 0,0 1024x768";
-    QTest::newRow("1280x1024") << "1280x1024"
-                               << "draw 128,128 1024x768";
-  }
-  void placementOnOtherScreens() {
-    QFETCH(QString, screen);
-    QFETCH(QString, expected);
-    QTemporaryDir runDir;
-    const support::HarnessResult result =
-        support::runHarness(QStringLiteral("drawWindowGeometry"), runDir.path(), screen);
-    QVERIFY2(!result.crashed, qPrintable(result.errors));
-    QCOMPARE(result.exitCode, 0);
-    QVERIFY2(result.facts.contains(expected), qPrintable(result.facts.join('\n')));
-    QVERIFY(result.facts.contains(QString(expected).replace("draw ", "draw frame ")));
   }
 };
 

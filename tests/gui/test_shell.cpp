@@ -1,5 +1,6 @@
-// The program as a whole process: where the gift box lands, how the program ends and what
-// it leaves behind, and the fatal error.
+// The program as a whole process: where its windows land, how the program ends and what it
+// leaves behind, and the fatal error.
+#include "draw/winner_list.h"
 #include "support/scenarios.h"
 
 #include <QFile>
@@ -16,58 +17,76 @@ private:
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
   }
+  static QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
 
 private slots:
-  void giftBoxSitsHundredPixelsLeftOfTheRightEdge_data() {
+  // On screens of several sizes: the gift box 100 px left of the right edge and 50 px down,
+  // the stage centred with the halves cut toward zero (off the screen's top left on a smaller
+  // one), frameless, so its outer edge is where it is placed. Start-up leaves the person count
+  // and the number the next tick shows at 0.
+  void windowsLandWhereTheScreenSizePutsThem_data() {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("geometry");
-    QTest::newRow("1920 wide") << "1920x1080"
-                               << "1820,50 50x50";
-    QTest::newRow("1024 wide") << "1024x768"
-                               << "924,50 50x50";
-    QTest::newRow("800 wide") << "800x600"
-                              << "700,50 50x50";
+    QTest::addColumn<QString>("gift");
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("800x600") << "800x600"
+                             << "700,50 50x50"
+                             << "-112,-84 1024x768";
+    QTest::newRow("1024x768") << "1024x768"
+                              << "924,50 50x50"
+                              << "0,0 1024x768";
+    QTest::newRow("1280x1024") << "1280x1024"
+                               << "1180,50 50x50"
+                               << "128,128 1024x768";
+    QTest::newRow("1920x1080") << "1920x1080"
+                               << "1820,50 50x50"
+                               << "448,156 1024x768";
   }
-  void giftBoxSitsHundredPixelsLeftOfTheRightEdge() {
+  void windowsLandWhereTheScreenSizePutsThem() {
     QFETCH(QString, screen);
-    QFETCH(QString, geometry);
+    QFETCH(QString, gift);
+    QFETCH(QString, stage);
     QTemporaryDir dir;
-    const support::HarnessResult r = support::runHarness("giftGeometry", dir.path(), screen);
+    const support::HarnessResult r = support::runHarness("windowPlacement", dir.path(), screen);
     QVERIFY2(!r.crashed, qPrintable(r.errors));
-    QVERIFY(r.facts.contains("gift " + geometry));
-    QVERIFY(r.facts.contains("person-count 0 slots 0 0"));
     QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.facts, (QStringList{"gift " + gift, "person-count 0 pending 0", "draw " + stage, "draw frame " + stage,
+                                   "exit-clean-up"}));
   }
 
-  void escOnTheGiftBoxAloneEndsTheProgramAndKeepsTheList() {
-    QTemporaryDir dir;
-    const QString list = dir.filePath(QString::fromUtf8("中奖名单.txt"));
-    writeFile(list, "abc");
-    const support::HarnessResult r = support::runHarness("escOnGiftAlone", dir.path());
-    QVERIFY2(!r.crashed, qPrintable(r.errors));
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.facts, QStringList{"exit-clean-up"});
-    QVERIFY(QFile::exists(list));
+  // The ways out from the gift box: each ends the program normally, through the clean-up,
+  // and only "关闭程序" takes the winner list with it.
+  void waysOutFromTheGiftBox_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QStringList>("facts");
+    QTest::addColumn<bool>("listKept");
+    QTest::newRow("Esc on the gift box alone ends the program")
+        << "escOnGiftAlone" << QStringList{"exit-clean-up"} << true;
+    QTest::newRow("Esc on the gift box leaves the program running while the draw window is open")
+        << "escOnGiftWithDrawOpen" << QStringList{"gift-loaded 0 draw-loaded 1 quit 0", "exit-clean-up"} << true;
+    // The chosen item acts only after the handler that showed the menu has returned; then the
+    // draw window goes before the gift window.
+    QTest::newRow("关闭程序 destroys the draw window, then the gift window")
+        << "closeProgramFromMenu"
+        << QStringList{"menu-closed draw-loaded 1", "destroyed draw", "destroyed gift", "exit-clean-up"} << false;
   }
-
-  void escOnTheGiftBoxLeavesTheProgramRunningWhileTheDrawWindowIsOpen() {
+  void waysOutFromTheGiftBox() {
+    QFETCH(QString, scenario);
+    QFETCH(QStringList, facts);
+    QFETCH(bool, listKept);
     QTemporaryDir dir;
-    const support::HarnessResult r = support::runHarness("escOnGiftWithDrawOpen", dir.path());
+    const QString list = QString::fromStdString(draw::winnerListPath(dir.path().toStdString()));
+    const QByteArray names("\xD5\xC5\xC8\xFD"); // 张三 in GBK
+    writeFile(list, names);
+    const support::HarnessResult r = support::runHarness(scenario, dir.path());
     QVERIFY2(!r.crashed, qPrintable(r.errors));
-    QCOMPARE(r.facts, (QStringList{"gift-loaded 0 draw-loaded 1 quit 0", "exit-clean-up"}));
     QCOMPARE(r.exitCode, 0);
-  }
-
-  void closeProgramDeletesTheListThenDestroysDrawWindowThenGiftWindow() {
-    QTemporaryDir dir;
-    const QString list = dir.filePath(QString::fromUtf8("中奖名单.txt"));
-    writeFile(list, "\xD5\xC5\xC8\xFD");
-    const support::HarnessResult r = support::runHarness("closeProgramFromMenu", dir.path());
-    QVERIFY2(!r.crashed, qPrintable(r.errors));
-    // The chosen item acts only after the handler that showed the menu has returned.
-    QCOMPARE(r.facts, (QStringList{"menu-closed draw-loaded 1", "destroyed draw", "destroyed gift", "exit-clean-up"}));
-    QCOMPARE(r.exitCode, 0);
-    QVERIFY(!QFile::exists(list));
+    QCOMPARE(r.facts, facts);
+    QCOMPARE(QFile::exists(list), listKept);
+    if (listKept)
+      QCOMPARE(readFile(list), names);
   }
 
   void fatalErrorShowsItsBoxAndExitsWithMinusOneWithoutTheCleanUp_data() {
