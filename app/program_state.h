@@ -12,7 +12,7 @@
 
 namespace app {
 
-// The draw slots: two 32-bit elements, numbered 1 and 2 as the draw speaks of them. Element 1
+// The draw slots: two 32-bit elements, numbered from 1 (element(1) is the first). Element 1
 // holds the number the next tick shows; element 2 is never used but belongs to the array.
 struct DrawSlots {
   std::array<std::int32_t, 2> elements{0, 0};

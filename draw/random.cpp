@@ -31,11 +31,11 @@ std::int32_t RandomSource::inRange(std::optional<std::int32_t> lo, std::optional
     return mn;
   const std::int64_t w = std::min<std::int64_t>(std::int64_t{mx} - mn, 2147483646);
   const std::uint64_t span = static_cast<std::uint64_t>(w) + 1;
-  // One 15-bit output covers spans up to 32768 exactly as the generator always has. A wider
-  // span would leave everyone above 32768 unreachable, so it joins as many outputs as it
+  // A span up to 32768 takes one 15-bit output: the result is mn + r mod span. A wider span
+  // would leave everyone above 32768 unreachable with one output, so it joins as many as it
   // needs, the first one highest: r = r1 * 32768 + r2 for spans up to 2^30, and
-  // r = (r1 * 32768 + r2) * 32768 + r3 above that; the result is mn + r mod span. Spans up
-  // to 32768 still use a single output, so their numbers are the ones they always were.
+  // r = (r1 * 32768 + r2) * 32768 + r3 above that. A draw among up to 32768 people thus
+  // takes exactly one output per tick, whatever the person count.
   std::uint64_t r = static_cast<std::uint64_t>(next());
   for (std::uint64_t reach = 32768; reach < span; reach *= 32768)
     r = r * 32768 + static_cast<std::uint64_t>(next());

@@ -21,8 +21,9 @@ void announceAndRecord(FileLayer &files, const std::string &runDirectory, const 
   const std::optional<std::string> former = files.readWhole(winnerListPath(runDirectory));
   winnerListText = former ? bytesToText(*former) : std::nullopt;
 
-  // The roster is read a second time for the name that goes into the list, so both reads see
-  // the roster as it stands at this press.
+  // The name for the list comes from a second read of the roster, not from the announcement:
+  // nothing of the roster is kept between reads, so an edit a host saves while the program
+  // runs counts from the next read on, without a restart.
   const std::string nameAgain = rosterLookup(files, runDirectory, numberOnShow);
   if (!former)
     return;

@@ -1,4 +1,4 @@
-// The icon image rule on arbitrary bytes: the header, the directory walk, the stated sizes and
+// Choosing the tray image from arbitrary bytes: the header, the directory walk, the stated sizes and
 // offsets, the bitmap header and the second try with the data left.
 
 #include "fuzz/fuzz_check.h"

@@ -45,8 +45,7 @@ bool notificationAreaAvailable();
 // called once `context` is gone.
 void whenNotificationAreaAppears(QObject *context, std::function<void()> then);
 
-// The tray event types, by the mouse action on the icon; the numbers are the ones the gift
-// window's tray handler has always been given.
+// The tray event types 1 to 3, by the mouse action on the icon.
 enum class TrayEvent {
   LeftRelease = 1,
   LeftDoubleClick = 2,

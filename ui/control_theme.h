@@ -3,8 +3,7 @@
 
 namespace ui {
 
-// The colour schemes by their numbers; the program always uses olive green. The numbers are
-// the ones the theme has always been asked for by.
+// The colour schemes by their numbers 1 to 3; the program always uses olive green.
 enum ColourScheme : int { NoScheme = 0, BlueScheme = 1, OliveGreenScheme = 2, SilverScheme = 3 };
 
 // Blue, olive green and silver (re)apply the theme to every existing window and every later

@@ -9,8 +9,8 @@
 
 namespace ui {
 
-// faceUtf8 as the window's table gives it; pixelHeight is the character height (the em
-// height, without internal leading); weight 400 normal, 700 bold.
+// faceUtf8 is the face a window asks for (宋体, 楷体, 楷体_GB2312, 华文行楷); pixelHeight is the character height (the
+// em height, without internal leading); weight 400 normal, 700 bold.
 QFont controlFont(const char *faceUtf8, int pixelHeight, int weight);
 
 } // namespace ui

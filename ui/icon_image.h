@@ -1,5 +1,5 @@
 #pragma once
-// The icon image rule: which image of an ICO file the notification area gets, and making it.
+// Which image of an ICO file the notification area gets, and making it.
 
 #include <QByteArray>
 #include <QImage>

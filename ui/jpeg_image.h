@@ -1,5 +1,8 @@
 #pragma once
-// JPEG pictures decoded with libjpeg. A picture that does not decode gives a null image,
+// JPEG pictures decoded with libjpeg, called directly rather than through Qt's image reader:
+// the decoder is the same library on every system (Qt's own JPEG plugin carries another
+// libjpeg, which a static Windows build cannot link beside this one), and a damaged picture
+// is refused rather than shown half grey. A picture that does not decode gives a null image,
 // never a crash or an abort.
 
 #include <QByteArray>

@@ -135,6 +135,8 @@ SettingsWindow::SettingsWindow(QWidget *owner)
 }
 
 void SettingsWindow::onConfirmClicked() {
+  // The same scheme again changes nothing visible; it keeps every window themed should the
+  // application's style have been replaced since start-up.
   applyControlTheme(OliveGreenScheme);
   const std::string typed = 编辑框2->boxText();
   app::personCount = draw::truncateToInteger(draw::textToNumber(typed));

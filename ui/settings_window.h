@@ -32,7 +32,7 @@ protected:
 private:
   void fitOuterFrame();
 
-  // The controls, in the order of the window's control table.
+  // The controls, in the order they are made, which is also their tab order.
   GroupBox *分组框1;
   StaticLabel *标签1;
   EditBox *编辑框2;

@@ -104,8 +104,9 @@ std::optional<std::string> resolvedTarget(const std::string &path) {
   return target;
 }
 
-// The copy of a list "x" is written as ".x.<16 random hex digits>.tmp" beside it; earlier
-// versions put the process id where the hex digits are. No other name is ever taken for one.
+// The copy of a list "x" is written as ".x.<16 random hex digits>.tmp" beside it. A shorter
+// run of hex digits counts too (a copy named with a process id in that place is a leftover
+// as well). No other name is ever taken for one.
 bool isTemporaryName(std::string_view name, std::string_view listName) {
   constexpr std::string_view suffix = ".tmp";
   const std::size_t fixed = 2 + listName.size() + suffix.size();
