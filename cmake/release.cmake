@@ -16,7 +16,7 @@ install(TARGETS vostrel RUNTIME DESTINATION ${VOSTREL_RELEASE_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/share/配置.ini DESTINATION ${VOSTREL_RELEASE_DIR})
 if(WIN32)
   # The host's text as Notepad shows it on any Windows: GBK with CR LF, from the UTF-8 source.
-  set(host_text ${CMAKE_BINARY_DIR}/packaging/使用说明.txt)
+  set(host_text ${PROJECT_BINARY_DIR}/packaging/使用说明.txt)
   add_custom_command(OUTPUT ${host_text}
     COMMAND ${CMAKE_COMMAND} -DIN=${VOSTREL_PACKAGING_DIR}/windows/使用说明.txt -DOUT=${host_text}
       -P ${PROJECT_SOURCE_DIR}/cmake/gbk_crlf.cmake

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${VOSTREL_FUZZ_BUILD:-$here/build-fuzz}"
+build="$here/build-fuzz"
 seconds=60
 runs=""
 targets=()
@@ -30,9 +30,9 @@ for tool in clang-14 clang++-14; do
 done
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTREL_FUZZ=ON -DVOSTREL_BUILD_TESTS=OFF -DVOSTREL_BUILD_BENCHES=OFF >/dev/null
+  (cd "$here" && cmake --preset fuzz >/dev/null)
 fi
-cmake --build "$build" -j2 --target "${targets[@]/%/_fuzz}" >/dev/null
+(cd "$here" && cmake --build --preset fuzz -j2 --target "${targets[@]/%/_fuzz}" >/dev/null)
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/setup.sh" "$here/build"
+"$here/scripts/setup.sh" program
 
 demo="$here/demo"
 mkdir -p "$demo"

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Installs what Vostrel needs from Debian 12, then configures and builds it.
-#   scripts/setup.sh [--tests] [BUILD_DIR] [extra cmake arguments...]
-# Without --tests: what building and running the program need, and the program alone is built.
-# With --tests: the test tools too, and the tests and benchmarks are built as well.
+# Installs what Vostrel needs from Debian 12, then configures and builds one of the builds of
+# CMakePresets.json.
+#   scripts/setup.sh [PRESET] [extra cmake arguments...]
+#     program   (the default) what building and running the program need; the program alone, in build/
+#     default   the test tools too; program, tests and benchmarks, warnings as errors, in build/
+#     asan      as default, with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
+# Extra arguments go to the configure step (-DNAME=VALUE sets an option).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-tests=OFF
-if [[ "${1:-}" == "--tests" ]]; then
-  tests=ON
+preset=program
+if [[ $# -gt 0 && $1 != -* ]]; then
+  preset=$1
   shift
 fi
-build="${1:-$here/build}"
-shift || true
 
 packages=(
   cmake g++ make pkg-config                       # the build
@@ -25,7 +26,7 @@ packages=(
   fonts-arphic-uming fonts-arphic-ukai            # second choices for the same faces
   fontconfig                                      # font lookup
 )
-if [[ $tests == ON ]]; then
+if [[ $preset != program ]]; then
   packages+=(
     xvfb xauth                                    # a virtual X server
     xdotool x11-utils                             # clicking, and reading window properties
@@ -42,6 +43,6 @@ fi
 source "$here/scripts/packages.sh"
 install_packages "${packages[@]}"
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVOSTREL_BUILD_TESTS=$tests -DVOSTREL_BUILD_BENCHES=$tests "$@"
-cmake --build "$build" -j"$(nproc)"
+cd "$here"
+cmake --preset "$preset" "$@"
+cmake --build --preset "$preset" -j"$(nproc)"

@@ -10,15 +10,16 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
-"$here/scripts/setup.sh" --tests "$here/build" -DVOSTREL_WERROR=ON
-"$here/scripts/check_format.sh"
-cmake --build "$here/build" --target package
-ctest --test-dir "$here/build" --no-tests=error --output-on-failure -j"$jobs"
+cd "$here"
+scripts/setup.sh default
+scripts/check_format.sh
+cmake --build --preset default --target package
+ctest --preset default -j"$jobs"
 
-"$here/scripts/fuzz.sh" --smoke
+scripts/fuzz.sh --smoke
 
-"$here/scripts/setup.sh" --tests "$here/build-asan" -DVOSTREL_WERROR=ON -DVOSTREL_SANITIZE=ON
-ctest --test-dir "$here/build-asan" --no-tests=error --output-on-failure -j"$jobs"
+scripts/setup.sh asan
+ctest --preset asan -j"$jobs"
 
-"$here/scripts/windows.sh" --tests "$here/build-windows" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-ctest --test-dir "$here/build-windows" --no-tests=error --output-on-failure -j"$jobs"
+scripts/windows.sh --tests
+ctest --preset windows -j"$jobs"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds Vostrel for 64-bit Windows on this Debian machine and packs the host's zip.
-#   scripts/windows.sh [--tests] [BUILD_DIR] [extra cmake arguments...]   (default: build-windows/)
+#   scripts/windows.sh [--tests] [extra cmake arguments...]
 # It installs the cross tools from Debian, builds a static Qt and a static libjpeg-turbo from
 # Debian's own sources once into a cache outside the checkout (VOSTREL_WINDOWS_CACHE, default
-# ~/.cache/vostrel-windows; reused while the sources and options are the same), then builds
-# vostrel.exe against them and writes BUILD_DIR/vostrel-<version>-Windows-x86_64.zip.
+# ~/.cache/vostrel-windows; reused while the sources and options are the same; "qt" and "jpeg"
+# there name the ones in use), then builds vostrel.exe against them with the "windows" preset
+# and writes build-windows/vostrel-<version>-Windows-x86_64.zip.
 # With --tests it installs Wine too and builds the tests that run under it (ctest label windows).
 # VOSTREL_WINDOWS_TOOLCHAIN_ONLY=1 stops once the cache is made (to time or prepare it alone).
 set -euo pipefail
@@ -15,11 +16,8 @@ if [[ "${1:-}" == "--tests" ]]; then
   tests=ON
   shift
 fi
-build="${1:-$here/build-windows}"
-shift || true
 cache="${VOSTREL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vostrel-windows}"
 jobs="$(nproc)"
-triplet=x86_64-w64-mingw32
 toolchain="$here/cmake/mingw-w64.cmake"
 
 source "$here/scripts/packages.sh"
@@ -95,6 +93,7 @@ if [[ ! -f $qt_prefix/.complete ]]; then
   rm -rf "$cache/qt-build"
   touch "$qt_prefix/.complete"
 fi
+ln -sfn "$(basename "$qt_prefix")" "$cache/qt"
 
 # libjpeg-turbo, the library the Linux build links as libjpeg62-turbo, built static.
 jpeg_version=$(apt-cache policy libjpeg62-turbo-dev | sed -n 's/^ *Candidate: //p')
@@ -110,14 +109,15 @@ if [[ ! -f $jpeg_prefix/.complete ]]; then
   rm -rf "$cache/jpeg-build"
   touch "$jpeg_prefix/.complete"
 fi
+ln -sfn "$(basename "$jpeg_prefix")" "$cache/jpeg"
 
 [[ ${VOSTREL_WINDOWS_TOOLCHAIN_ONLY:-0} == 1 ]] && exit 0
 
 # The program: Qt's package found in the cache, libjpeg named outright (a search could find the
-# build machine's own).
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_PREFIX_PATH="$qt_prefix" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" \
-  -DJPEG_INCLUDE_DIR="$jpeg_prefix/include" -DJPEG_LIBRARY="$jpeg_prefix/lib/libjpeg.a" \
-  -DCMAKE_BUILD_TYPE=MinSizeRel -DVOSTREL_BUILD_TESTS=$tests -DVOSTREL_BUILD_BENCHES=OFF "$@"
-cmake --build "$build" -j"$jobs"
-cmake --build "$build" --target package
+# build machine's own). The preset names the default cache; these name the one in use.
+cd "$here"
+cmake --preset windows -DCMAKE_PREFIX_PATH="$cache/qt" -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" \
+  -DJPEG_INCLUDE_DIR="$cache/jpeg/include" -DJPEG_LIBRARY="$cache/jpeg/lib/libjpeg.a" \
+  -DVOSTREL_BUILD_TESTS=$tests "$@"
+cmake --build --preset windows -j"$jobs"
+cmake --build --preset windows --target package
