@@ -1,4 +1,4 @@
-// The control theme on grabbed widgets: exact colours of push buttons, edit boxes and group
+// The control theme on grabbed widgets: exact pixels of push buttons, edit boxes and group
 // boxes in every state, the controls it leaves alone, and taking it off again.
 
 #include "support/gui_test_main.h"
@@ -20,14 +20,37 @@
 #include <QStyleOptionButton>
 #include <QtTest>
 
-#include <algorithm>
-#include <functional>
-#include <memory>
+#include <cstdlib>
 
 namespace {
 
-QString hex(int r, int g, int b) { return QColor(r, g, b).name(); }
-QString hex(const QColor &colour) { return colour.name(); }
+// The olive-green theme as a correct render shows it on the offscreen platform, whose palette
+// is Fusion's: each pixel value read once from a grab and written down with the part of the
+// control it belongs to.
+namespace look {
+// The desktop's button face: around a button's border, and inside a disabled or read-only edit
+// box's frame.
+const QString face = QStringLiteral("#efefef");
+const QString buttonBorder = QStringLiteral("#376206"); // a button's border, a check box's frame
+const QString editBorder = QStringLiteral("#a4b97f");   // an edit box's, combo box's and spin box's frame
+// A disabled button's border and a disabled edit box's frame: a grey darker than the face.
+const QString disabledBorder = QStringLiteral("#cfcfcf");
+// A button at rest: the 2-pixel face ring white at the top, beige at the bottom, and inside it
+// the centre, near white at the top and sand-coloured near the bottom.
+const QString faceTop = QStringLiteral("#ffffff");
+const QString faceBottom = QStringLiteral("#e2dfd6");
+const QString centreTop = QStringLiteral("#fcfcfb");
+const QString centreNearBottom = QStringLiteral("#ece1c9");
+// The ring of a button under the mouse, focused or the default: pale orange at the top, deep
+// orange at the bottom.
+const QString hotTop = QStringLiteral("#fff0cf");
+const QString hotBottom = QStringLiteral("#e59700");
+const QString pressedFace = QStringLiteral("#efe3ce");  // a pressed button: one flat colour inside the border
+const QString disabledFace = QStringLiteral("#f5f4ea"); // a disabled button: one flat, paler colour
+const QString disabledText = QStringLiteral("#a5a294"); // a disabled button's caption, greyed
+const QString groupFrame = QStringLiteral("#bfb8bf");   // a group box's frame, the same in every scheme
+} // namespace look
+
 QString at(const QImage &image, int x, int y) { return QColor(image.pixel(x, y)).name(); }
 
 QImage grabOf(QWidget *widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -49,13 +72,6 @@ QRect inkBox(const QImage &image, const QColor &colour, const QRect &area = QRec
         box |= QRect(x, y, 1, 1);
   return box;
 }
-
-QColor darkenedFace(const QWidget *widget) {
-  const QColor face = widget->palette().color(QPalette::Active, QPalette::Button);
-  return QColor(std::max(0, face.red() - 32), std::max(0, face.green() - 32), std::max(0, face.blue() - 32));
-}
-
-QColor buttonFace(const QWidget *widget) { return widget->palette().color(QPalette::Active, QPalette::Button); }
 
 QColor inverted(const QColor &colour) { return QColor(255 - colour.red(), 255 - colour.green(), 255 - colour.blue()); }
 
@@ -157,23 +173,22 @@ void TestControlTheme::buttonNormalLook() {
   QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(window.show());
   const QImage image = grabOf(button);
-  const QString face = hex(buttonFace(button));
 
   // Outer ring of button face, then the border with its corner pixels left out.
   for (const QPoint &p : {QPoint(0, 0), QPoint(0, kH / 2), QPoint(kW / 2, 0), QPoint(kW - 1, kH - 1)})
-    QCOMPARE(at(image, p.x(), p.y()), face);
+    QCOMPARE(at(image, p.x(), p.y()), look::face);
   for (const QPoint &p : {QPoint(1, kH / 2), QPoint(kW - 2, kH / 2), QPoint(kW / 2, 1), QPoint(kW / 2, kH - 2),
                           QPoint(2, 1), QPoint(1, 2)})
-    QCOMPARE(at(image, p.x(), p.y()), hex(55, 98, 6));
+    QCOMPARE(at(image, p.x(), p.y()), look::buttonBorder);
   for (const QPoint &p : {QPoint(1, 1), QPoint(kW - 2, 1), QPoint(1, kH - 2), QPoint(kW - 2, kH - 2)})
-    QCOMPARE(at(image, p.x(), p.y()), face);
+    QCOMPARE(at(image, p.x(), p.y()), look::face);
 
   // Face gradient in the 2-pixel ring, centre gradient inside it.
-  QCOMPARE(at(image, kW / 2, 2), hex(255, 255, 255));
-  QCOMPARE(at(image, kW / 2, kH - 3), hex(226, 223, 214));
-  QCOMPARE(at(image, 2, 2), hex(255, 255, 255));
-  QCOMPARE(at(image, 5, 4), hex(252, 252, 251));
-  QCOMPARE(at(image, 5, kH - 5), hex(236, 225, 201));
+  QCOMPARE(at(image, kW / 2, 2), look::faceTop);
+  QCOMPARE(at(image, kW / 2, kH - 3), look::faceBottom);
+  QCOMPARE(at(image, 2, 2), look::faceTop);
+  QCOMPARE(at(image, 5, 4), look::centreTop);
+  QCOMPARE(at(image, 5, kH - 5), look::centreNearBottom);
   QCOMPARE(at(image, 4, kH / 2), at(image, kW - 5, kH / 2));
 
   // Black text, centred.
@@ -231,13 +246,13 @@ void TestControlTheme::buttonRingTurnsOrange() {
   QTRY_VERIFY(at(grabOf(button), kW / 2, 2) != ringTop);
   const QImage image = grabOf(button);
   for (const QPoint &p : {QPoint(kW / 2, 2), QPoint(2, 2), QPoint(kW - 3, 2)})
-    QCOMPARE(at(image, p.x(), p.y()), hex(255, 240, 207));
+    QCOMPARE(at(image, p.x(), p.y()), look::hotTop);
   for (const QPoint &p : {QPoint(kW / 2, kH - 3), QPoint(2, kH - 3), QPoint(kW - 3, kH - 3)})
-    QCOMPARE(at(image, p.x(), p.y()), hex(229, 151, 0));
+    QCOMPARE(at(image, p.x(), p.y()), look::hotBottom);
   QCOMPARE(at(image, 2, kH / 2), at(image, kW - 3, kH / 2)); // both sides of the ring alike
-  QCOMPARE(at(image, 1, kH / 2), hex(55, 98, 6));
-  QCOMPARE(at(image, 5, 4), hex(252, 252, 251));
-  QCOMPARE(at(image, 5, kH - 5), hex(236, 225, 201));
+  QCOMPARE(at(image, 1, kH / 2), look::buttonBorder);
+  QCOMPARE(at(image, 5, 4), look::centreTop); // the centre as at rest
+  QCOMPARE(at(image, 5, kH - 5), look::centreNearBottom);
 
   if (state == "hover") {
     QTest::mouseMove(&window.widget, QPoint(300, 250));
@@ -270,7 +285,7 @@ void TestControlTheme::focusAddsDottedRectangleOnly() {
       const QColor plain = ring.pixel(x, y);
       const QColor seen = dotted.pixel(x, y);
       if (onEdge && (x + y) % 2 == 0) {
-        QCOMPARE(hex(seen), hex(inverted(plain)));
+        QCOMPARE(seen.name(), inverted(plain).name());
         ++dots;
       } else if (seen != plain) {
         QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs off the focus rectangle").arg(x).arg(y)));
@@ -295,8 +310,8 @@ void TestControlTheme::pressedButtonIsFlatAndTextMoves() {
 
   for (const QPoint &p : {QPoint(2, 2), QPoint(kW / 2, 2), QPoint(5, 4), QPoint(5, kH - 5), QPoint(kW / 2, kH - 3),
                           QPoint(kW - 3, kH / 2)})
-    QCOMPARE(at(image, p.x(), p.y()), hex(239, 227, 206));
-  QCOMPARE(at(image, 1, kH / 2), hex(55, 98, 6));
+    QCOMPARE(at(image, p.x(), p.y()), look::pressedFace);
+  QCOMPARE(at(image, 1, kH / 2), look::buttonBorder);
   QVERIFY(!normalInk.isEmpty());
   QCOMPARE(inkBox(image, Qt::black), normalInk.translated(1, 1));
 }
@@ -310,24 +325,29 @@ void TestControlTheme::disabledButtonLook() {
   button->setEnabled(false);
   const QImage image = grabOf(button);
 
-  QCOMPARE(at(image, 1, kH / 2), hex(darkenedFace(button)));
-  QCOMPARE(at(image, kW / 2, kH - 2), hex(darkenedFace(button)));
-  QCOMPARE(at(image, 0, kH / 2), hex(buttonFace(button)));
+  QCOMPARE(at(image, 1, kH / 2), look::disabledBorder);
+  QCOMPARE(at(image, kW / 2, kH - 2), look::disabledBorder);
+  QCOMPARE(at(image, 0, kH / 2), look::face);
   for (const QPoint &p : {QPoint(2, 2), QPoint(kW / 2, 2), QPoint(5, 4), QPoint(5, kH - 5), QPoint(kW - 3, kH - 3)})
-    QCOMPARE(at(image, p.x(), p.y()), hex(245, 244, 234));
+    QCOMPARE(at(image, p.x(), p.y()), look::disabledFace);
   QCOMPARE(inkBox(image, Qt::black), QRect());
-  QCOMPARE(inkBox(image, QColor(165, 162, 148)), normalInk);
+  QCOMPARE(inkBox(image, QColor(look::disabledText)), normalInk);
 }
 
 void TestControlTheme::editBoxFrame_data() {
   QTest::addColumn<QString>("state");
-  QTest::newRow("enabled") << "enabled";
-  QTest::newRow("disabled") << "disabled";
-  QTest::newRow("read-only") << "readOnly";
+  QTest::addColumn<QString>("frame");
+  QTest::addColumn<QString>("ring"); // the 1-pixel ring inside the frame
+  // The ring is the box's own white where it takes typing, the button face where it does not.
+  QTest::newRow("enabled") << "enabled" << look::editBorder << QStringLiteral("#ffffff");
+  QTest::newRow("disabled") << "disabled" << look::disabledBorder << look::face;
+  QTest::newRow("read-only") << "readOnly" << look::editBorder << look::face;
 }
 
 void TestControlTheme::editBoxFrame() {
   QFETCH(QString, state);
+  QFETCH(QString, frame);
+  QFETCH(QString, ring);
   Window window;
   auto *edit = window.add(new QLineEdit, QRect(10, 10, 88, 24));
   edit->setEnabled(state != "disabled");
@@ -336,10 +356,6 @@ void TestControlTheme::editBoxFrame() {
   QVERIFY(window.show());
   const QImage image = grabOf(edit);
 
-  const QColor base = edit->palette().color(QPalette::Active, QPalette::Base);
-  QVERIFY(base != buttonFace(edit));
-  const QString frame = state == "disabled" ? hex(darkenedFace(edit)) : hex(164, 185, 127);
-  const QString ring = state == "enabled" ? hex(base) : hex(buttonFace(edit));
   for (const QPoint &p : {QPoint(0, 0), QPoint(0, 12), QPoint(44, 0), QPoint(87, 12), QPoint(44, 23), QPoint(87, 23)})
     QCOMPARE(at(image, p.x(), p.y()), frame);
   for (const QPoint &p : {QPoint(1, 1), QPoint(1, 12), QPoint(44, 1), QPoint(86, 12), QPoint(44, 22)})
@@ -351,8 +367,8 @@ void TestControlTheme::groupBoxFrameAndCutCorners() {
   QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(panel.show());
   const QImage image = grabOf(panel.group);
-  const QString frame = hex(191, 184, 191);
-  const QString fill = hex(236, 236, 236);
+  const QString frame = look::groupFrame;
+  const QString fill = QColor(236, 236, 236).name(); // the panel's own
   const int w = panel.group->width();
   const int h = panel.group->height();
   const int top = panel.group->fontMetrics().height() / 2;
@@ -413,7 +429,7 @@ void TestControlTheme::groupBoxCaptionGap() {
   const int left = alignment == Qt::AlignLeft    ? 9
                    : alignment == Qt::AlignRight ? w - 10 - textWidth
                                                  : (w - textWidth) / 2;
-  const QString frame = hex(191, 184, 191);
+  const QString frame = look::groupFrame;
   const QColor caption(0, 128, 0);
   const QColor background = filled ? QColor(236, 236, 236) : QColor(200, 220, 240);
 
@@ -465,12 +481,15 @@ void TestControlTheme::otherKindsTakeSchemeBorders() {
     const QRect indicator = control->style()->subElementRect(
         kind == "check" ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, control);
     if (kind == "check") {
-      QCOMPARE(at(image, indicator.left(), indicator.center().y()), hex(55, 98, 6));
-      QCOMPARE(at(image, indicator.center().x(), indicator.top()), hex(55, 98, 6));
+      QCOMPARE(at(image, indicator.left(), indicator.center().y()), look::buttonBorder);
+      QCOMPARE(at(image, indicator.center().x(), indicator.top()), look::buttonBorder);
     } else {
       // A round ring, smoothed: its darkest pixels on the left and top edges lean to the border colour.
-      auto nearBorder = [](QRgb p) {
-        return std::abs(qRed(p) - 55) + std::abs(qGreen(p) - 98) + std::abs(qBlue(p) - 6) < 60;
+      const QColor border(look::buttonBorder);
+      auto nearBorder = [border](QRgb p) {
+        const int distance = std::abs(qRed(p) - border.red()) + std::abs(qGreen(p) - border.green()) +
+                             std::abs(qBlue(p) - border.blue());
+        return distance < 60;
       };
       int left = 0, top = 0;
       for (int d = 0; d < 3; ++d) {
@@ -480,9 +499,9 @@ void TestControlTheme::otherKindsTakeSchemeBorders() {
       QVERIFY(left > 0 && top > 0);
     }
   } else {
-    QCOMPARE(at(image, 0, 12), hex(164, 185, 127));
-    QCOMPARE(at(image, 50, 0), hex(164, 185, 127));
-    QCOMPARE(at(image, 99, 23), hex(164, 185, 127));
+    QCOMPARE(at(image, 0, 12), look::editBorder);
+    QCOMPARE(at(image, 50, 0), look::editBorder);
+    QCOMPARE(at(image, 99, 23), look::editBorder);
   }
 }
 
@@ -529,17 +548,18 @@ void TestControlTheme::unthemedControlsKeepTheirLook() {
 
 void TestControlTheme::schemeBordersOnExistingAndLaterWindows_data() {
   QTest::addColumn<int>("scheme");
-  QTest::addColumn<QColor>("editBorder");
-  QTest::addColumn<QColor>("buttonBorder");
-  QTest::newRow("1 blue") << 1 << QColor(123, 158, 189) << QColor(0, 60, 115);
-  QTest::newRow("2 olive green") << 2 << QColor(164, 185, 127) << QColor(55, 98, 6);
-  QTest::newRow("3 silver") << 3 << QColor(198, 197, 215) << QColor(0, 60, 116);
+  QTest::addColumn<QString>("editBorder");
+  QTest::addColumn<QString>("buttonBorder");
+  // Each scheme's two borders as its render shows them; the group box frame is one for all.
+  QTest::newRow("1 blue") << int(ui::BlueScheme) << QStringLiteral("#7b9ebd") << QStringLiteral("#003c73");
+  QTest::newRow("2 olive green") << int(ui::OliveGreenScheme) << look::editBorder << look::buttonBorder;
+  QTest::newRow("3 silver") << int(ui::SilverScheme) << QStringLiteral("#c6c5d7") << QStringLiteral("#003c74");
 }
 
 void TestControlTheme::schemeBordersOnExistingAndLaterWindows() {
   QFETCH(int, scheme);
-  QFETCH(QColor, editBorder);
-  QFETCH(QColor, buttonBorder);
+  QFETCH(QString, editBorder);
+  QFETCH(QString, buttonBorder);
   Panel existing;
   QVERIFY(existing.show());
   QVERIFY(ui::applyControlTheme(static_cast<ui::ColourScheme>(scheme)));
@@ -548,12 +568,12 @@ void TestControlTheme::schemeBordersOnExistingAndLaterWindows() {
 
   for (Panel *panel : {&existing, &later}) {
     const QImage button = grabOf(panel->button);
-    QCOMPARE(at(button, 1, 12), hex(buttonBorder));
-    QCOMPARE(at(button, 24, 1), hex(buttonBorder));
+    QCOMPARE(at(button, 1, 12), buttonBorder);
+    QCOMPARE(at(button, 24, 1), buttonBorder);
     const QImage edit = grabOf(panel->edit);
-    QCOMPARE(at(edit, 0, 12), hex(editBorder));
-    QCOMPARE(at(edit, 44, 23), hex(editBorder));
-    QCOMPARE(at(grabOf(panel->group), 0, 80), hex(191, 184, 191));
+    QCOMPARE(at(edit, 0, 12), editBorder);
+    QCOMPARE(at(edit, 44, 23), editBorder);
+    QCOMPARE(at(grabOf(panel->group), 0, 80), look::groupFrame);
   }
 }
 
@@ -567,8 +587,8 @@ void TestControlTheme::reapplyingLeavesLookUnchanged() {
 }
 
 void TestControlTheme::removalRestoresFormerLook_data() {
-  QTest::addColumn<int>("scheme");
-  QTest::newRow("0") << 0;
+  QTest::addColumn<int>("scheme"); // none, and numbers beside the three schemes
+  QTest::newRow("0") << int(ui::NoScheme);
   QTest::newRow("4") << 4;
   QTest::newRow("-1") << -1;
 }
@@ -604,7 +624,7 @@ void TestControlTheme::removalRestoresOtherPlatformStyle() {
 
   QVERIFY(ui::applyControlTheme(ui::OliveGreenScheme));
   QVERIFY(button->testAttribute(Qt::WA_Hover));
-  QCOMPARE(at(grabOf(button), 1, kH / 2), hex(55, 98, 6));
+  QCOMPARE(at(grabOf(button), 1, kH / 2), look::buttonBorder);
   QVERIFY(ui::applyControlTheme(ui::NoScheme));
   QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("windows"));
   QVERIFY(!button->testAttribute(Qt::WA_Hover));
