@@ -1,13 +1,15 @@
 #include "draw/rolling_draw.h"
 
-namespace draw {
+#include <string>
 
-std::string integerToText(std::int32_t value) { return std::to_string(value); }
+namespace draw {
 
 void drawTick(RandomSource &random, const TickClock &clock, std::int32_t &pending, std::int32_t personCount,
               TextLabel &numberOnShow) {
   random.reseed(clock.milliseconds());
-  numberOnShow.setLabelText(integerToText(pending));
+  // Plain decimal digits, "-" before a negative value: std::to_string neither groups digits
+  // nor follows the locale.
+  numberOnShow.setLabelText(std::to_string(pending));
   pending = random.inRange(1, personCount);
 }
 

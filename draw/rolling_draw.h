@@ -6,12 +6,8 @@
 #include "draw/text_label.h"
 
 #include <cstdint>
-#include <string>
 
 namespace draw {
-
-// Decimal digits without leading zeros or grouping, "-" before a negative value.
-std::string integerToText(std::int32_t value);
 
 void drawTick(RandomSource &random, const TickClock &clock, std::int32_t &pending, std::int32_t personCount,
               TextLabel &numberOnShow);
