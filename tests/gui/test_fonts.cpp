@@ -1,5 +1,6 @@
-// Control fonts: each stored face finds its Debian font, and bold really draws heavier, at
-// 96 px too (Qt gives up synthesising bold above 64 px unless the process is prepared).
+// Control fonts: each Windows face the draw window's controls ask for (宋体, 楷体_GB2312, 楷体,
+// 华文行楷) finds its Debian font, and bold really draws heavier, at 96 px too (Qt gives up
+// synthesising bold above 64 px unless the process is prepared).
 #include "app/startup.h"
 #include "support/gui_test_main.h"
 #include "ui/fonts.h"
