@@ -12,7 +12,7 @@
 # both systems, and test_files_windows records through the Windows file layer).
 # Qt's offscreen platform on Windows reads fonts from one folder: the Debian fonts the Linux
 # build maps the faces to, linked into one.
-set(VOSTREL_TEST_FONTS ${CMAKE_BINARY_DIR}/test-fonts)
+set(VOSTREL_TEST_FONTS ${PROJECT_BINARY_DIR}/test-fonts)
 file(MAKE_DIRECTORY ${VOSTREL_TEST_FONTS})
 foreach(font arphic-gbsn00lp/gbsn00lp.ttf arphic-gkai00mp/gkai00mp.ttf)
   get_filename_component(name ${font} NAME)
@@ -47,5 +47,5 @@ endforeach()
 # The host's zip, end to end under Wine on Xvfb; the package target builds the zip first.
 add_test(NAME test_windows_package
   COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" ${CMAKE_CURRENT_SOURCE_DIR}/windows/test_windows_package.sh
-    ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${VOSTREL_PACKAGE_FILE_NAME})
+    ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${VOSTREL_PACKAGE_FILE_NAME})
 set_tests_properties(test_windows_package PROPERTIES LABELS "release;windows" TIMEOUT 300 RUN_SERIAL ON)
