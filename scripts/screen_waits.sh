@@ -1,15 +1,34 @@
-# Waiting on a virtual X server, for the scripts that take screenshots of the program.
-# Source it; it defines:
-#   wait_for COMMAND...   runs COMMAND every 0.1 s until it succeeds; after 20 s (or
-#                         WAIT_SECONDS) the script says what it gave up on and exits 1
-#   window_at WxH+X+Y     a window of that geometry is on the screen (xwininfo)
+# shellcheck shell=bash
+# Waiting on an X server, for the scripts that drive the program on one: the screenshot
+# scripts, the package tests and the Wine start-up bench. Source it (bash); it defines:
+#   wait_for COMMAND...   runs COMMAND until it succeeds, every WAIT_POLL seconds (0.1); after
+#                         WAIT_SECONDS (20) it says what it gave up on and fails, which ends a
+#                         script under set -e. One wait of its own: WAIT_SECONDS=5 wait_for ...
+#   window_at WxH+X+Y     a window of that geometry (an extended regular expression, as xwininfo
+#                         writes it) is on the screen
+#   window_gone WxH+X+Y   none is
+# The window tree is read whole before it is searched: a tree that xwininfo could not read (a
+# window went while it walked the tree) answers neither. No early-exiting reader (grep -q, head,
+# awk's exit) on a pipe in these scripts: under pipefail the writer's SIGPIPE would fail the
+# pipeline at random.
 
 wait_for() {
-  local deadline=$((SECONDS + ${WAIT_SECONDS:-20}))
+  local seconds=${WAIT_SECONDS:-20}
+  local deadline=$((${EPOCHREALTIME/[.,]/} + seconds * 1000000)) # in microseconds
   until "$@"; do
-    ((SECONDS < deadline)) || { echo "$(basename "$0"): gave up waiting for: $*" >&2; exit 1; }
-    sleep 0.1
+    if ((${EPOCHREALTIME/[.,]/} >= deadline)); then
+      echo "$(basename "$0"): gave up after $seconds s waiting for: $*" >&2
+      return 1
+    fi
+    sleep "${WAIT_POLL:-0.1}"
   done
 }
-# No early-exiting reader (grep -q) on the pipe: under pipefail the writer's SIGPIPE would fail it.
-window_at() { xwininfo -root -tree | grep -E " $1 " >/dev/null; }
+
+window_at() {
+  local tree
+  tree=$(xwininfo -root -tree 2>/dev/null) && grep -E " $1 " <<<"$tree" >/dev/null
+}
+window_gone() {
+  local tree
+  tree=$(xwininfo -root -tree 2>/dev/null) && ! grep -E " $1 " <<<"$tree" >/dev/null
+}

@@ -18,26 +18,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=scripts/screen_waits.sh
+source "$src/scripts/screen_waits.sh"
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-# Polls a condition (a shell command) until it holds, at most $1 seconds.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-
-# No early-exiting reader (grep -q, head, awk's exit) on a pipe here: with pipefail the writer's
-# SIGPIPE would fail the pipeline at random.
-window_at() { xwininfo -root -tree | grep -E " $1 " >/dev/null; }
 program_pid() {
   local p
   for p in /proc/[0-9]*; do
@@ -131,23 +119,23 @@ exec_line=$(sed -n 's/^Exec=//p' "$folder/vostrel.desktop")
 exec_line=${exec_line//\\\\/\\}
 exec_line=${exec_line//%k/\'$folder\/vostrel.desktop\'}
 eval "$exec_line" >"$work/program.log" 2>&1 &
-wait_for 20 program_pid >/dev/null || fail "the program did not start"
+wait_for program_pid >/dev/null || fail "the program did not start"
 pid=$(program_pid)
-wait_for 20 window_at "50x50\+1820\+50" || fail "no gift box at (1820,50)"
+wait_for window_at "50x50\+1820\+50" || fail "no gift box at (1820,50)"
 
 xdotool mousemove 1845 75 click --repeat 2 --delay 80 1
-wait_for 20 window_at "1024x768\+448\+156" || fail "the stage did not open"
+wait_for window_at "1024x768\+448\+156" || fail "the stage did not open"
 # "暂停" (按钮2 at 488,600, 88x48 on the stage at 448,156).
 xdotool mousemove 980 780 click 1
-wait_for 20 list_is "$work/expected_list" || fail "winner list in the folder: $(od -An -tx1 "$folder/中奖名单.txt" 2>&1)"
+wait_for list_is "$work/expected_list" || fail "winner list in the folder: $(od -An -tx1 "$folder/中奖名单.txt" 2>&1)"
 [[ ! -e "$work/elsewhere/中奖名单.txt" ]] || fail "winner list written in the current directory"
 
 # 6. "关闭程序": the program menu of the gift box, second item, chosen by keyboard.
 # The menu opens with its top 3 px below the pointer (its left is moved in from the screen edge).
 xdotool mousemove 1845 75 click 3
-wait_for 20 window_at '[0-9]+x[0-9]+\+[0-9]+\+78' || fail "no program menu under the pointer"
+wait_for window_at '[0-9]+x[0-9]+\+[0-9]+\+78' || fail "no program menu under the pointer"
 xdotool key Down Down Return
-wait_for 20 program_gone || fail "the program did not end after 关闭程序"
+wait_for program_gone || fail "the program did not end after 关闭程序"
 pid=""
 list_gone || fail "关闭程序 left 中奖名单.txt"
 [[ -f "$folder/配置.ini" ]] || fail "roster gone"

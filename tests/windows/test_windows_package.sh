@@ -25,6 +25,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=scripts/screen_waits.sh
 source "$src/scripts/screen_waits.sh"
 WAIT_SECONDS=60 # Wine is slower to answer than a Linux program
 
@@ -35,13 +36,13 @@ fail() {
 shot() { [[ -z "$shots" ]] || import -window root "$shots/$1.png"; }
 list_is() { [[ -f "$folder/中奖名单.txt" ]] && cmp -s "$folder/中奖名单.txt" "$1"; }
 program_gone() { ! kill -0 "$wine_pid" 2>/dev/null; }
-# The icon Wine docked in trayer's strip (1856..1919, 1056..1079): the centre of the window there
-# smaller than the strip.
+# The icon Wine docked in trayer's strip (1856..1919, 1056..1079): the centre of the first window
+# there smaller than the strip.
 tray_icon() {
-  xwininfo -root -tree | awk '{
+  xwininfo -root -tree | awk '!found {
     if (match($0, / [0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+[0-9]+\+[0-9]+$/)) {
       split(substr($0, RSTART + 1), f, /[ x+]+/)
-      if (f[1] < 64 && f[1] > 4 && f[5] >= 1856 && f[6] >= 1056) { print f[5] + int(f[1] / 2), f[6] + int(f[2] / 2); exit }
+      if (f[1] < 64 && f[1] > 4 && f[5] >= 1856 && f[6] >= 1056) { print f[5] + int(f[1] / 2), f[6] + int(f[2] / 2); found = 1 }
     }
   }'
 }
@@ -111,7 +112,7 @@ xdotool type --delay 50 9
 shot 3-settings
 xdotool key Tab space
 xdotool key Escape
-wait_for sh -c "! xwininfo -root -tree | grep -E ' $settings ' >/dev/null"
+wait_for window_gone "$settings"
 
 # "暂停" before any roll records the name of "0000"; then "开始" and "暂停" a name of 1..9.
 xdotool mousemove 980 780 click 1
@@ -126,7 +127,7 @@ shot 4-congratulation
 
 # The stage goes with Esc; the tray icon's double-click opens it again.
 xdotool key Escape
-wait_for sh -c "! xwininfo -root -tree | grep -E ' 1024x768\+448\+156 ' >/dev/null"
+wait_for window_gone '1024x768\+448\+156'
 tray_icon_docked() { [[ -n "$(tray_icon)" ]]; }
 wait_for tray_icon_docked
 read -r icon_x icon_y < <(tray_icon)
@@ -134,7 +135,7 @@ xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
 wait_for window_at '1024x768\+448\+156'
 # This time the "×" closes it (透明标签3 at 952,8 on the stage).
 xdotool mousemove 1405 214 click 1
-wait_for sh -c "! xwininfo -root -tree | grep -E ' 1024x768\+448\+156 ' >/dev/null"
+wait_for window_gone '1024x768\+448\+156'
 
 # The tray icon's right-click: the program menu to the left of the pointer; "关闭程序" deletes
 # the list and ends the program with exit code 0.
@@ -147,20 +148,11 @@ menu_left_of_pointer() {
     }
   } END { exit !found }'
 }
-# Whether a command succeeds within some seconds, polled as wait_for polls, without giving up.
-within() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
 # Under Wine with no window manager a right-click just after the stage has gone sometimes shows
 # no menu (about one run in four here: Wine's focus is still moving between its windows); the
 # click is given once more then. A real Windows has to confirm the first click (the note says so).
 xdotool mousemove "$icon_x" "$icon_y" click 3
-within 5 menu_left_of_pointer || {
+WAIT_SECONDS=5 wait_for menu_left_of_pointer || {
   xdotool click 3
   wait_for menu_left_of_pointer
 }
