@@ -4,7 +4,9 @@
 # stripped, as in the host's zip). Prints every run and
 # the medians in milliseconds, from the start of the process to the gift box's window mapped
 # at (1820,50). Wine's own server is kept running, as on a machine where Wine is already up;
-# the first Wine run, which starts it, is left out.
+# the first Wine run, which starts it, is left out. Each run ends as a host ends the program,
+# by "关闭程序": a killed program would leave Wine's notification area a dead icon, and the next
+# start would wait seconds for it, as no host does.
 #
 #   bench/startup_wine.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR [RUNS]   (default 10 runs each)
 set -euo pipefail
@@ -18,29 +20,48 @@ windows=$(realpath "$2")
 runs=${3:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=scripts/screen_waits.sh
+source "$here/scripts/screen_waits.sh"
+WAIT_SECONDS=60 # Wine's first start makes its prefix
 mkdir "$work/linux" "$work/windows"
 cp "$linux/vostrel" "$work/linux/"
 # Stripped, as the host's zip holds it: Wine reads the whole file, debug information included.
 x86_64-w64-mingw32-strip -o "$work/windows/vostrel.exe" "$windows/vostrel.exe"
 
-gift_shown() { xwininfo -root -tree | grep -E ' 50x50\+1820\+50 ' >/dev/null; }
-gift_gone() { ! gift_shown; }
+gift='50x50\+1820\+50'
+menu='[0-9]+x[0-9]+\+[0-9]+\+78' # the gift box's menu, 3 px below the pointer
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
-# One run: prints the milliseconds to the gift box, then ends the program and waits for it.
+# "关闭程序", the second item of the gift box's menu, chosen by keyboard. Under Wine with no
+# window manager a right-click sometimes shows no menu (Wine's focus is still moving between its
+# windows); the click is given once more then.
+close_program() {
+  xdotool mousemove 1845 75 click 3
+  WAIT_SECONDS=5 wait_for window_at "$menu" || {
+    xdotool click 3
+    wait_for window_at "$menu"
+  } || return 1
+  xdotool key Down Down Return
+}
+
+# One run: prints the milliseconds to the gift box, then ends the program and waits until it
+# and its windows are gone. The gift box is looked for often: that poll is in the figure.
 run_once() {
   local start end pid
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
   pid=$!
-  until gift_shown; do sleep 0.005; done
+  if ! WAIT_POLL=0.005 wait_for window_at "$gift"; then
+    kill "$pid" 2>/dev/null
+    return 1
+  fi
   end=$(date +%s%N)
-  kill "$pid" 2>/dev/null || true
-  pkill -f 'vostrel\.exe' || true # the Windows process, whatever Wine's loader made of the one started
-  wait "$pid" 2>/dev/null || true
-  until gift_gone; do sleep 0.01; done
-  # Wine's notification area takes a moment to drop the icon of a killed program; a start
-  # within it waits seconds for the dead icon, which no host meets.
-  sleep 2
+  if ! { close_program && wait_for process_gone "$pid"; }; then
+    kill "$pid" 2>/dev/null
+    return 1
+  fi
+  wait "$pid" || true
+  wait_for window_gone "$gift" || return 1
   echo $(((end - start) / 1000000))
 }
 
