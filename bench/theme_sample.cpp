@@ -1,20 +1,12 @@
-#!/bin/sh
-# Shows a sample window of themed controls on a virtual X server and takes a screenshot of the
-# whole screen, for looking at the control theme by eye. Not a test: it checks nothing.
-#
-#   tests/x11/theme_screenshot.sh [shot.png]
-#
-# Needs g++, pkg-config, Qt 6 Widgets, xvfb-run and ImageMagick's import.
-set -eu
-
-root=$(cd "$(dirname "$0")/../.." && pwd)
-out=$(realpath -m "${1:-theme_shot.png}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cat >"$work/sample.cpp" <<'EOF'
-#include "ui/control_theme.h"
+// A window of themed controls in each of their states, for looking at the control theme by eye:
+// stage buttons focused, disabled, default, hovered and pressed; group boxes with an edit box and
+// buttons as the settings window has them; read-only and disabled edit boxes; a button with no
+// text left to the platform style. docs/screenshots/theme_screenshot.sh takes its picture.
+// It prints "ready" once the window is on the screen with the focus, the pointer is over
+// "悬停", and the window has painted so.
 #include "platform/window_system.h"
+#include "ui/control_theme.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,10 +15,12 @@ cat >"$work/sample.cpp" <<'EOF'
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
 namespace {
+
 QPushButton *stageButton(QWidget *parent, const char *text, int x) {
   auto *button = new QPushButton(QString::fromUtf8(text), parent);
   button->setGeometry(x, 16, 88, 48);
@@ -46,12 +40,13 @@ QGroupBox *panel(QWidget *parent, const char *caption, const QRect &geometry) {
   box->setAutoFillBackground(true);
   return box;
 }
+
 } // namespace
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   platform::installFontSubstitutions();
-  ui::applyControlTheme(2);
+  ui::applyControlTheme(ui::OliveGreenScheme);
 
   QWidget window;
   window.setWindowTitle(QStringLiteral("theme sample"));
@@ -86,24 +81,26 @@ int main(int argc, char **argv) {
   window.show();
   window.activateWindow();
   focused->setFocus();
-  QTimer::singleShot(300, [&] { QCursor::setPos(hovered->mapToGlobal(hovered->rect().center())); });
-  QTimer::singleShot(1000, [] {
-    std::puts("ready");
-    std::fflush(stdout);
+
+  // The pointer goes over "悬停" once the window is on the screen, where the button can take
+  // it; then the window waits for the focus and the hover, paints them and says so.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!window.windowHandle()->isExposed())
+      return;
+    const QPoint over = hovered->mapToGlobal(hovered->rect().center());
+    if (QCursor::pos() != over)
+      QCursor::setPos(over);
+    if (!window.isActiveWindow() || !focused->hasFocus() || !hovered->underMouse())
+      return;
+    poll.stop();
+    window.repaint();
+    // After a turn of the loop, which hands the painted window to the X server.
+    QTimer::singleShot(0, [] {
+      std::puts("ready");
+      std::fflush(stdout);
+    });
   });
+  poll.start(20);
   return app.exec();
 }
-EOF
-
-# shellcheck disable=SC2046
-g++ -std=c++20 -fPIC -I"$root" $(pkg-config --cflags Qt6Widgets) "$work/sample.cpp" "$root/ui/control_theme.cpp" \
-  "$root/ui/olive_style.cpp" "$root/platform/x11/fonts.cpp" $(pkg-config --libs Qt6Widgets) -o "$work/sample"
-
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
-  "$1/sample" >"$1/ready" &
-  pid=$!
-  while ! grep -q ready "$1/ready"; do sleep 0.2; done
-  import -window root "$2"
-  kill "$pid"
-' sh "$work" "$out"
-echo "$out"
