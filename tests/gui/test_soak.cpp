@@ -15,6 +15,7 @@
 #include "draw/winner_list.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
+#include "support/resident_size.h"
 #include "ui/draw_window.h"
 #include "ui/edit_box.h"
 #include "ui/fonts.h"
@@ -30,7 +31,6 @@
 #include <QTimer>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -54,12 +54,7 @@ std::size_t heapInUse() {
 
 bool sanitizerHeap() { return __sanitizer_get_current_allocated_bytes != nullptr; }
 
-std::size_t residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * std::size_t(::sysconf(_SC_PAGESIZE));
-}
+std::size_t residentBytes() { return std::size_t(support::statusKb("VmRSS")) * 1024; }
 
 // One turn of the loop as the program's own would take it: the window system's events too
 // (exposes, activation), which otherwise pile up in their queue, then the queued deletions.
