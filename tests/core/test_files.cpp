@@ -135,14 +135,8 @@ void TestFiles::sweepsOnlyItsOwnLeftovers_data() {
 void TestFiles::sweepsOnlyItsOwnLeftovers() {
   QFETCH(bool, deleting);
   m_dir->write(kList, gbk("甲"));
-  const std::string leftovers[] = {"." + kList + ".0123456789abcdef.tmp", "." + kList + ".4711.tmp"};
-  const std::string others[] = {"." + kList + ".0123456789ABCDEF.tmp",
-                                "." + kList + ".12345678901234567.tmp",
-                                "." + kList + "..tmp",
-                                "." + kList + ".tmp",
-                                kList + ".0123456789abcdef.tmp",
-                                ".other.txt.0123456789abcdef.tmp",
-                                "notes.txt"};
+  const std::vector<std::string> leftovers = fixtures::leftoverCopies();
+  const std::vector<std::string> others = fixtures::namesNotSwept();
   for (const std::string &name : leftovers)
     m_dir->write(name, gbk("旧"));
   for (const std::string &name : others)

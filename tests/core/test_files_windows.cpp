@@ -591,16 +591,8 @@ void TestFilesWindows::sweepsOnlyItsOwnLeftovers() {
   Folder folder(QStringLiteral("残留"));
   QVERIFY(folder.isValid());
   folder.write(kList, gbk("甲"));
-  const std::string leftovers[] = {"." + kList + ".0123456789abcdef.tmp", "." + kList + ".4711.tmp"};
-  // Names differ in more than case: Windows file names ignore it, so upper-case digits are
-  // another file only where they spell another number.
-  const std::string others[] = {"." + kList + ".ABCDEF0123456789.tmp",
-                                "." + kList + ".12345678901234567.tmp",
-                                "." + kList + "..tmp",
-                                "." + kList + ".tmp",
-                                kList + ".0123456789abcdef.tmp",
-                                ".other.txt.0123456789abcdef.tmp",
-                                "notes.txt"};
+  const std::vector<std::string> leftovers = fixtures::leftoverCopies();
+  const std::vector<std::string> others = fixtures::namesNotSwept();
   for (const std::string &name : leftovers)
     folder.write(name, gbk("旧"));
   for (const std::string &name : others)

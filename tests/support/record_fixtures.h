@@ -109,6 +109,24 @@ inline void press(draw::FileLayer &files, const std::string &runDirectory, const
   draw::announceAndRecord(files, runDirectory, numberOnShow, announcement, winnerListText);
 }
 
+// Beside the list: copies a killed program left (".x.<hex digits>.tmp", random digits or a
+// process id), which the next record and the deletion sweep away...
+inline std::vector<std::string> leftoverCopies() {
+  return {"." + kList + ".0123456789abcdef.tmp", "." + kList + ".4711.tmp"};
+}
+// ...and names close to that pattern that are not such copies and stay. The upper-case digits
+// spell another number than any leftover, so they name another file on Windows too, where
+// names ignore case.
+inline std::vector<std::string> namesNotSwept() {
+  return {"." + kList + ".ABCDEF0123456789.tmp",
+          "." + kList + ".12345678901234567.tmp",
+          "." + kList + "..tmp",
+          "." + kList + ".tmp",
+          kList + ".0123456789abcdef.tmp",
+          ".other.txt.0123456789abcdef.tmp",
+          "notes.txt"};
+}
+
 // A roster file's content: section "名单" with the given lines, CR LF line ends, in GBK.
 inline std::string roster(std::initializer_list<const char *> utf8Lines) {
   std::string content = draw::gbk("[名单]") + "\r\n";
