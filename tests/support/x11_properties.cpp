@@ -94,14 +94,17 @@ QPoint screenPosition(xcb_window_t window) {
   return at;
 }
 
-xcb_window_t topLevelUnderPointer() {
-  xcb_query_pointer_reply_t *reply =
-      xcb_query_pointer_reply(x11Connection(), xcb_query_pointer(x11Connection(), x11Root()), nullptr);
-  const xcb_window_t child = reply ? reply->child : xcb_window_t{XCB_NONE};
-  std::free(reply);
-  return child;
+namespace {
+
+xcb_window_t parentOf(xcb_window_t window) {
+  xcb_query_tree_reply_t *tree =
+      xcb_query_tree_reply(x11Connection(), xcb_query_tree(x11Connection(), window), nullptr);
+  const xcb_window_t parent = tree ? tree->parent : xcb_window_t{XCB_NONE};
+  std::free(tree);
+  return parent;
 }
 
+// The innermost window under the pointer.
 xcb_window_t windowUnderPointer() {
   xcb_window_t window = x11Root();
   for (;;) {
@@ -110,20 +113,26 @@ xcb_window_t windowUnderPointer() {
     const xcb_window_t child = reply ? reply->child : xcb_window_t{XCB_NONE};
     std::free(reply);
     if (child == XCB_NONE)
-      return window == x11Root() ? xcb_window_t{XCB_NONE} : window;
+      return window;
     window = child;
   }
 }
 
+bool pointerOver(xcb_window_t window) {
+  for (xcb_window_t w = windowUnderPointer(); w != XCB_NONE; w = parentOf(w))
+    if (w == window)
+      return true;
+  return false;
+}
+
+} // namespace
+
 xcb_window_t topLevelOf(xcb_window_t window) {
   for (;;) {
-    xcb_query_tree_reply_t *tree =
-        xcb_query_tree_reply(x11Connection(), xcb_query_tree(x11Connection(), window), nullptr);
-    if (!tree)
+    const xcb_window_t parent = parentOf(window);
+    if (parent == XCB_NONE)
       return XCB_NONE;
-    const xcb_window_t parent = tree->parent, root = tree->root;
-    std::free(tree);
-    if (parent == root || parent == XCB_NONE)
+    if (parent == x11Root())
       return window;
     window = parent;
   }
@@ -132,18 +141,26 @@ xcb_window_t topLevelOf(xcb_window_t window) {
 void xdotool(const QStringList &args) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0); }
 
 void movePointerOnto(const QWidget *window, const QPoint &local) {
-  const QPoint global = screenPosition(xid(window)) + local * window->devicePixelRatio();
-  xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
-  // Asked anew each time: a window manager may still be taking the window into its frame.
-  const auto target = [window] { return topLevelOf(xid(window->window())); };
-  QVERIFY2(target() != XCB_NONE, "the window is not on the screen");
-  if (QTest::qWaitFor([target] { return topLevelUnderPointer() == target(); }, 5000))
+  movePointerOnto(xid(window), local * window->devicePixelRatio());
+}
+
+void movePointerOnto(xcb_window_t window, const QPoint &at) {
+  QPoint global;
+  // Where the window is is asked anew each time: a window manager may still be taking it into
+  // its frame, a notification area still be placing it.
+  const auto over = [&] {
+    global = screenPosition(window) + at;
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())}) == 0 &&
+           pointerOver(window);
+  };
+  if (QTest::qWaitFor(over, 5000))
     return;
   QFAIL(qPrintable(QStringLiteral("the pointer at %1,%2 is over window 0x%3, not over 0x%4")
                        .arg(global.x())
                        .arg(global.y())
-                       .arg(topLevelUnderPointer(), 0, 16)
-                       .arg(target(), 0, 16)));
+                       .arg(windowUnderPointer(), 0, 16)
+                       .arg(window, 0, 16)));
 }
 
 QSize deviceSize(xcb_window_t window) {

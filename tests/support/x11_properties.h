@@ -34,20 +34,18 @@ xcb_window_t inputFocus();
 // Where a window's top-left corner is on the screen as the server has it, in its pixels; Qt's
 // own idea of it can lag behind a busy window manager.
 QPoint screenPosition(xcb_window_t window);
-// The top-level window under the pointer (a managed window's frame), and the top-level window
-// that holds a given window: equal when the pointer is over that window or its frame.
-xcb_window_t topLevelUnderPointer();
+// The top-level window that holds a given window: a managed window's frame, the notification
+// area that docked an icon, or the window itself.
 xcb_window_t topLevelOf(xcb_window_t window);
-// The innermost window under the pointer: a docked tray icon's own window, not the notification
-// area's.
-xcb_window_t windowUnderPointer();
 // Runs xdotool with these arguments; a failed run fails the test.
 void xdotool(const QStringList &args);
-// Moves the pointer to a point of a window (where the server has the window) and waits until
-// the server has it over that window
-// (or the frame or notification area that holds it): a click that the window manager still
-// takes for the bare desktop would test nothing. A pointer that never gets there fails the test.
+// Moves the pointer to a point of a window, where the server has the window, until the server
+// has the pointer over that window itself, again while the window moves (a notification area
+// may still be laying out an icon it docked): a click that lands on the bare desktop, or beside
+// an icon, would test nothing. A pointer that does not get there within 5 s fails the test.
+// The point is in the window's logical pixels for a widget, in the screen's for an X window.
 void movePointerOnto(const QWidget *window, const QPoint &local);
+void movePointerOnto(xcb_window_t window, const QPoint &at);
 
 // The size of a window's client area in the screen's own pixels.
 QSize deviceSize(xcb_window_t window);

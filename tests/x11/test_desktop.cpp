@@ -11,6 +11,7 @@
 #include "ui/gift_window.h"
 #include "ui/tray_icon.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMenu>
 #include <QProcess>
@@ -33,6 +34,29 @@ using support::xdotool;
 
 using support::flushQueue;
 
+// Hears an XEmbed notification area announce itself: the MANAGER message it sends to every
+// client once it holds the tray selection. Qt makes its icons anew on that message.
+class AreaAnnouncement : public QAbstractNativeEventFilter {
+public:
+  AreaAnnouncement() : m_manager(support::x11Atom("MANAGER")), m_selection(support::x11Atom("_NET_SYSTEM_TRAY_S0")) {
+    qApp->installNativeEventFilter(this);
+  }
+  ~AreaAnnouncement() override { qApp->removeNativeEventFilter(this); }
+  bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if (type == "xcb_generic_event_t" && (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+      const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+      heard = heard || (client->type == m_manager && client->data.data32[1] == m_selection);
+    }
+    return false;
+  }
+  bool heard = false;
+
+private:
+  xcb_atom_t m_manager;
+  xcb_atom_t m_selection;
+};
+
 } // namespace
 
 class DesktopTest : public QObject {
@@ -42,11 +66,15 @@ class DesktopTest : public QObject {
 
 private slots:
   void initTestCase() {
-    // A notification area for the icon; there is no window manager on this server.
+    // A notification area for the icon; there is no window manager on this server. Its
+    // announcement comes before any icon is made: heard later, it would have Qt make the
+    // icon anew under the pointer of a test.
+    AreaAnnouncement announcement;
     m_trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
                                               "120", "--height", "24", "--SetDockType", "false"});
     QVERIFY(m_trayer.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(announcement.heard, 10000);
+    QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
   }
   void cleanupTestCase() {
     m_trayer.kill();
@@ -76,6 +104,7 @@ private slots:
       if (w->inherits("QSystemTrayIconSys"))
         docked = w;
     QVERIFY(docked);
+    QTRY_VERIFY(support::topLevelOf(support::xid(docked)) != support::xid(docked)); // docked in the area's window
     support::movePointerOnto(docked, docked->rect().center());
 
     // A single left click does nothing. The right click after it opens the program menu to the

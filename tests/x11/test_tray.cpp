@@ -9,12 +9,12 @@
 #include "support/x11_properties.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -162,23 +162,14 @@ class TrayTest : public QObject {
   xcb_window_t iconWindow() const {
     return lastFact(QStringLiteral("tray-window ")).section(QLatin1Char(' '), 1).toUInt();
   }
-  // Puts the pointer on the centre of the docked icon's place by the last facts, again after
-  // each new one, until the server has it over the icon's own window: trayer may still move
-  // the icon after docking it, and the program reports each move. The point, or a null one when
-  // that does not come about within 10 s.
+  // Puts the pointer on the middle of the docked icon once Qt has docked it in trayer's strip,
+  // and says where the pointer is; a null point when the icon is not docked within 10 s.
   QPoint pointerOnDockedIcon() {
-    const QDeadlineTimer deadline(10000);
-    QPair<QRect, xcb_window_t> tried;
-    const auto docked = [this] { return qMakePair(dockedIcon(), iconWindow()); };
-    while (QTest::qWaitFor([&] { return docked().first.isValid() && docked().second && docked() != tried; },
-                           int(deadline.remainingTime()))) {
-      tried = docked();
-      const QPoint centre = tried.first.center();
-      xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-      if (support::windowUnderPointer() == tried.second)
-        return centre;
-    }
-    return {};
+    if (!QTest::qWaitFor([this] { return dockedIcon().isValid() && iconWindow(); }, 10000))
+      return {};
+    const QSize size = support::deviceSize(iconWindow());
+    support::movePointerOnto(iconWindow(), QPoint(size.width() / 2, size.height() / 2));
+    return QTest::currentTestFailed() ? QPoint() : QCursor::pos();
   }
 
   // The watcher and its host come onto this test's session bus.
