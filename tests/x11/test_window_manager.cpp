@@ -213,7 +213,12 @@ private slots:
   // here a configure notice of the kind a window manager sends tells Qt a wrong place).
   void giftBoxDragMovesItFromWhereItIs() {
     QWidget *gift = ui::giftWindowSlot.window();
-    QTRY_COMPARE_WITH_TIMEOUT(support::screenPosition(xid(gift)), QPoint(1820, 50), 10000);
+    // Where openbox has put it once it has taken it into its frame (before, the window sits at
+    // its own place on the bare screen), and has handled what the program asked in return.
+    QTRY_VERIFY_WITH_TIMEOUT(stacking().contains(xid(gift)), 10000);
+    QVERIFY2(support::syncWithWindowManager(), "openbox did not answer");
+    QVERIFY2(support::syncWithWindowManager(), "openbox did not answer");
+    QCOMPARE(support::screenPosition(xid(gift)), QPoint(1820, 50));
     xcb_configure_notify_event_t notice{};
     notice.response_type = XCB_CONFIGURE_NOTIFY;
     notice.event = notice.window = xid(gift);
