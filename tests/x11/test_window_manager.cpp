@@ -173,6 +173,10 @@ private slots:
       QVERIFY(!allowed.contains(atom("_NET_WM_ACTION_MAXIMIZE_VERT")));
 
       const xcb_atom_t hidden = atom("_NET_WM_STATE_HIDDEN");
+      // The pointer goes where no window is first: openbox gives the focus to the window under
+      // the pointer when the focused one is minimised, and a stage focused halfway through the
+      // minimise brings its dialog back before the window manager has hidden both.
+      xdotool({"mousemove", "5", "1075"});
       xdotool({"windowminimize", QString::number(xid(settings))});
       QTRY_VERIFY_WITH_TIMEOUT(windowProperty(xid(settings), "_NET_WM_STATE").values().contains(hidden), 10000);
       QTRY_VERIFY_WITH_TIMEOUT(windowProperty(xid(stage), "_NET_WM_STATE").values().contains(hidden), 10000);
