@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Shows the sample window of themed controls (bench/theme_sample.cpp, the target theme_sample)
+# Shows the sample window of themed controls (theme_sample.cpp beside it, the target theme_sample)
 # on a virtual X server and takes a screenshot of the whole screen, for looking at the control
 # theme by eye. Not a test: it checks nothing.
 #
@@ -27,7 +27,7 @@ trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 source "$root/scripts/screen_waits.sh"
 ready() { grep -x ready "$work/said" >/dev/null; }
 
-"$build/bench/theme_sample" >"$work/said" &
+"$build/docs/screenshots/theme_sample" >"$work/said" &
 pid=$!
 wait_for ready
 import -window root "$out"
