@@ -20,9 +20,10 @@ namespace ui {
 class TransparentLabel : public QWidget, public draw::TextLabel {
   Q_OBJECT
 public:
-  enum Effect { Plain = 0, Engraved = 1, Embossed = 2, Shadow = 3 };
-  enum HorizontalAlignment { Left = 0, Centre = 1, Right = 2 };
-  enum VerticalAlignment { Top = 0, Middle = 1, Bottom = 2 };
+  // On int, so that any number is a value these take (the setters clamp it).
+  enum Effect : int { Plain = 0, Engraved = 1, Embossed = 2, Shadow = 3 };
+  enum HorizontalAlignment : int { Left = 0, Centre = 1, Right = 2 };
+  enum VerticalAlignment : int { Top = 0, Middle = 1, Bottom = 2 };
   // The modifier keys of a press, as the press handlers receive them.
   enum Modifier { Ctrl = 1, Shift = 2, Alt = 4 };
 
