@@ -148,14 +148,19 @@ menu_left_of_pointer() {
     }
   } END { exit !found }'
 }
-# Under Wine with no window manager a right-click just after the stage has gone sometimes shows
-# no menu (about one run in four here: Wine's focus is still moving between its windows); the
-# click is given once more then. A real Windows has to confirm the first click (the note says so).
-xdotool mousemove "$icon_x" "$icon_y" click 3
-WAIT_SECONDS=5 wait_for menu_left_of_pointer || {
+# Under Wine with no window manager a right-click just after the stage has gone often shows no
+# menu (about one run in two here: Wine's focus is still moving between its windows), and on a
+# busy machine the menu can come so late that a second click would close it again. So the
+# click is given up to three times, each time only while no menu is there, and each one
+# waited for. A real Windows has to confirm the first click (the note says so).
+xdotool mousemove "$icon_x" "$icon_y"
+for attempt in 1 2 3; do
+  menu_left_of_pointer && break
   xdotool click 3
-  wait_for menu_left_of_pointer
-}
+  WAIT_SECONDS=10 wait_for menu_left_of_pointer && break
+  shot "5-no-menu-$attempt"
+done
+wait_for menu_left_of_pointer
 shot 5-tray-menu
 xdotool key Down Down Return
 wait_for program_gone
