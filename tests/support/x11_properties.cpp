@@ -9,34 +9,23 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace support {
 
-namespace {
+X11EventWatch::X11EventWatch(std::uint8_t responseType, std::function<bool(const xcb_generic_event_t *)> matches)
+    : m_responseType(responseType), m_matches(std::move(matches)) {
+  qApp->installNativeEventFilter(this);
+}
 
-// Whether a property of a window changed, as this process's event handling meets the news.
-class PropertyChange : public QAbstractNativeEventFilter {
-public:
-  PropertyChange(xcb_window_t window, xcb_atom_t property) : m_window(window), m_property(property) {
-    qApp->installNativeEventFilter(this);
-  }
-  ~PropertyChange() override { qApp->removeNativeEventFilter(this); }
-  bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if (type == "xcb_generic_event_t" && (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
-      const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
-      changed = changed || (notify->window == m_window && notify->atom == m_property);
-    }
-    return false;
-  }
-  bool changed = false;
+X11EventWatch::~X11EventWatch() { qApp->removeNativeEventFilter(this); }
 
-private:
-  xcb_window_t m_window;
-  xcb_atom_t m_property;
-};
-
-} // namespace
+bool X11EventWatch::nativeEventFilter(const QByteArray &type, void *message, qintptr *) {
+  const auto *event = static_cast<const xcb_generic_event_t *>(message);
+  if (type == "xcb_generic_event_t" && (event->response_type & 0x7F) == m_responseType)
+    heard = heard || m_matches(event);
+  return false;
+}
 
 xcb_connection_t *x11Connection() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
 
@@ -178,7 +167,11 @@ bool syncWithWindowManager() {
   const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x11Root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-  PropertyChange answer(window, x11Atom("_NET_FRAME_EXTENTS"));
+  const xcb_atom_t extents = x11Atom("_NET_FRAME_EXTENTS");
+  X11EventWatch answer(XCB_PROPERTY_NOTIFY, [window, extents](const xcb_generic_event_t *event) {
+    const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+    return notify->window == window && notify->atom == extents;
+  });
   xcb_client_message_event_t request{};
   request.response_type = XCB_CLIENT_MESSAGE;
   request.format = 32;
@@ -187,7 +180,7 @@ bool syncWithWindowManager() {
   xcb_send_event(c, false, x11Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char *>(&request));
   xcb_flush(c);
-  const bool answered = QTest::qWaitFor([&answer] { return answer.changed; }, 10000);
+  const bool answered = QTest::qWaitFor([&answer] { return answer.heard; }, 10000);
   xcb_destroy_window(c, window);
   xcb_flush(c);
   return answered;

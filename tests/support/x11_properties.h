@@ -3,12 +3,16 @@
 // windows and of the root window, the input focus and the window under the pointer. Uses the
 // program's own connection. The pointer itself is driven by xdotool, as a host's mouse.
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QList>
 #include <QSize>
 #include <QStringList>
 
 #include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
 
 class QPoint;
 class QWidget;
@@ -46,6 +50,20 @@ void xdotool(const QStringList &args);
 // The point is in the window's logical pixels for a widget, in the screen's for an X window.
 void movePointerOnto(const QWidget *window, const QPoint &local);
 void movePointerOnto(xcb_window_t window, const QPoint &at);
+
+// Hears X events of one type as this process's event handling meets them, while it lives:
+// `heard` holds from the first one that `matches` accepts.
+class X11EventWatch : public QAbstractNativeEventFilter {
+public:
+  X11EventWatch(std::uint8_t responseType, std::function<bool(const xcb_generic_event_t *)> matches);
+  ~X11EventWatch() override;
+  bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override;
+  bool heard = false;
+
+private:
+  std::uint8_t m_responseType;
+  std::function<bool(const xcb_generic_event_t *)> m_matches;
+};
 
 // The size of a window's client area in the screen's own pixels.
 QSize deviceSize(xcb_window_t window);

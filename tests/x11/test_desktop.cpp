@@ -11,7 +11,6 @@
 #include "ui/gift_window.h"
 #include "ui/tray_icon.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMenu>
 #include <QProcess>
@@ -34,29 +33,6 @@ using support::xdotool;
 
 using support::flushQueue;
 
-// Hears an XEmbed notification area announce itself: the MANAGER message it sends to every
-// client once it holds the tray selection. Qt makes its icons anew on that message.
-class AreaAnnouncement : public QAbstractNativeEventFilter {
-public:
-  AreaAnnouncement() : m_manager(support::x11Atom("MANAGER")), m_selection(support::x11Atom("_NET_SYSTEM_TRAY_S0")) {
-    qApp->installNativeEventFilter(this);
-  }
-  ~AreaAnnouncement() override { qApp->removeNativeEventFilter(this); }
-  bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if (type == "xcb_generic_event_t" && (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
-      const auto *client = static_cast<const xcb_client_message_event_t *>(message);
-      heard = heard || (client->type == m_manager && client->data.data32[1] == m_selection);
-    }
-    return false;
-  }
-  bool heard = false;
-
-private:
-  xcb_atom_t m_manager;
-  xcb_atom_t m_selection;
-};
-
 } // namespace
 
 class DesktopTest : public QObject {
@@ -66,10 +42,15 @@ class DesktopTest : public QObject {
 
 private slots:
   void initTestCase() {
-    // A notification area for the icon; there is no window manager on this server. Its
-    // announcement comes before any icon is made: heard later, it would have Qt make the
-    // icon anew under the pointer of a test.
-    AreaAnnouncement announcement;
+    // A notification area for the icon; there is no window manager on this server. It
+    // announces itself with the MANAGER message it sends to every client once it holds the
+    // tray selection, and Qt makes its icons anew on that message: it is heard before any icon
+    // is made, or an icon could be made anew under the pointer of a test.
+    const xcb_atom_t manager = support::x11Atom("MANAGER"), selection = support::x11Atom("_NET_SYSTEM_TRAY_S0");
+    support::X11EventWatch announcement(XCB_CLIENT_MESSAGE, [manager, selection](const xcb_generic_event_t *event) {
+      const auto *client = reinterpret_cast<const xcb_client_message_event_t *>(event);
+      return client->type == manager && client->data.data32[1] == selection;
+    });
     m_trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
                                               "120", "--height", "24", "--SetDockType", "false"});
     QVERIFY(m_trayer.waitForStarted());
