@@ -151,13 +151,20 @@ menu_left_of_pointer() {
 # Under Wine with no window manager a right-click just after the stage has gone often shows no
 # menu (about one run in two here: Wine's focus is still moving between its windows), and on a
 # busy machine the menu can come so late that a second click would close it again. So the
-# click is given up to three times, each time only while no menu is there, and each one
-# waited for. A real Windows has to confirm the first click (the note says so).
-xdotool mousemove "$icon_x" "$icon_y"
+# click is given up to three times, each time only while no menu is there, each one waited
+# for, and each at the icon where it is docked then (Wine may dock it anew). A real Windows
+# has to confirm the first click (the note says so).
 for attempt in 1 2 3; do
   menu_left_of_pointer && break
-  xdotool click 3
+  # Wine's explorer sometimes puts a bare window of the strip's size over trayer's panel, which
+  # takes the clicks; with no window manager here, raising the panel brings the icon back on top.
+  xdotool search --class trayer windowraise %@ 2>/dev/null || true
+  wait_for tray_icon_docked
+  read -r icon_x icon_y < <(tray_icon)
+  xdotool mousemove "$icon_x" "$icon_y" click 3
   WAIT_SECONDS=10 wait_for menu_left_of_pointer && break
+  echo "right-click $attempt on the tray icon at $icon_x,$icon_y showed no menu; windows in the strip:" >&2
+  xwininfo -root -tree | awk '/ \+(18[5-9][0-9]|19[01][0-9])\+10[5-7][0-9]$/' >&2
   shot "5-no-menu-$attempt"
 done
 wait_for menu_left_of_pointer
