@@ -3,6 +3,7 @@
 #include "app/fatal_error.h"
 #include "app/lifecycle.h"
 #include "app/program_state.h"
+#include "app/screen_scale.h"
 #include "platform/system.h"
 #include "platform/window_system.h"
 
@@ -81,6 +82,8 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
   QApplication application(argc, argv);
   releaseHeldMessages();
   QApplication::setQuitOnLastWindowClosed(false); // the end rule decides, not Qt
+  if (!options.largestWindow.isEmpty())
+    fitScreensTo(options.largestWindow);
   if (options.prepareApplication)
     options.prepareApplication();
 

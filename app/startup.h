@@ -3,6 +3,8 @@
 
 #include "app/lifecycle.h"
 
+#include <QSize>
+
 #include <functional>
 #include <string>
 
@@ -14,6 +16,9 @@ struct StartupOptions {
   // The window start-up loads first (the program's is the gift window); none is a start
   // window that cannot be loaded.
   WindowSlot *startWindow = nullptr;
+  // The largest window, which every screen's scale is lowered to fit; empty leaves the
+  // desktop's scale as it is.
+  QSize largestWindow;
   // What the windows need of the application object before the first of them exists (the
   // font substitutions, the program's icon).
   std::function<void()> prepareApplication;

@@ -18,6 +18,7 @@ fi
 packages=(
   cmake g++ make pkg-config                       # the build
   qt6-base-dev qt6-base-dev-tools                 # Qt 6 Widgets, D-Bus, Test, moc and rcc
+  qt6-base-private-dev                            # Qt's per-screen scale, which has no public setter
   libjpeg-dev                                     # the JPEG decoder the pictures are drawn with
   libxcb1-dev                                     # what the program tells the X11 window manager
   qt6-wayland                                     # running on a Wayland desktop without X

@@ -2,6 +2,7 @@
 
 #include "app/lifecycle.h"
 #include "app/program_state.h"
+#include "app/screen_scale.h"
 #include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/rolling_draw.h"
@@ -20,14 +21,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 
 namespace ui {
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr int kRollingPeriod = 20;
 
 const std::string kInitialNumber = draw::gbk("0000");
@@ -79,13 +77,6 @@ QPushButton *makeButton(QWidget *window, const char *name, const QRect &place, c
   return button;
 }
 
-QPoint centredOnPrimaryScreen() {
-  const QScreen *screen = QGuiApplication::primaryScreen();
-  const QSize size = screen ? screen->geometry().size() : QSize(kWidth, kHeight);
-  // C++ division truncates toward zero, as the placement wants on screens smaller than us.
-  return {(size.width() - kWidth) / 2, (size.height() - kHeight) / 2};
-}
-
 } // namespace
 
 app::WindowSlot drawWindowSlot("draw", /*ownedByInvisibleOwner=*/false,
@@ -95,8 +86,8 @@ DrawWindow::DrawWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
   setObjectName(QStringLiteral("drawWindow"));
   setWindowTitle(QString());
   setAttribute(Qt::WA_OpaquePaintEvent); // the stage covers every pixel
-  setGeometry(QRect(centredOnPrimaryScreen(), QSize(kWidth, kHeight)));
-  setFixedSize(kWidth, kHeight);
+  setGeometry(QRect(app::centredOnPrimaryScreen(kSize), kSize));
+  setFixedSize(kSize);
 
   // Created bottom first, so the stacking order is the creation order.
   透明标签1 = makeLabel(

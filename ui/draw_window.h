@@ -5,6 +5,7 @@
 #include "app/lifecycle.h"
 
 #include <QImage>
+#include <QSize>
 
 class QPushButton;
 
@@ -18,6 +19,9 @@ extern app::WindowSlot drawWindowSlot;
 class DrawWindow : public app::ProgramWindow {
   Q_OBJECT
 public:
+  // The stage's size, the largest of the program's windows.
+  static constexpr QSize kSize{1024, 768};
+
   explicit DrawWindow(QWidget *owner);
 
   void created() override;

@@ -1,6 +1,7 @@
 #include "ui/settings_window.h"
 
 #include "app/program_state.h"
+#include "app/screen_scale.h"
 #include "draw/gbk.h"
 #include "draw/number.h"
 #include "platform/window_system.h"
@@ -15,7 +16,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 
 namespace ui {
 
@@ -92,11 +92,8 @@ SettingsWindow::SettingsWindow(QWidget *owner)
   setPalette(p);
   setAutoFillBackground(true);
   setFixedSize(kWidth, kHeight);
-  // Centred, the divisions cut toward zero even on a screen smaller than the window (centring
-  // with QRect::center() would round down there); move() places the outer frame.
-  const QScreen *screen = QGuiApplication::primaryScreen();
-  const QSize s = screen ? screen->geometry().size() : QSize(kWidth, kHeight);
-  move((s.width() - kWidth) / 2, (s.height() - kHeight) / 2);
+  // Centred; move() places the outer frame.
+  move(app::centredOnPrimaryScreen(QSize(kWidth, kHeight)));
 
   分组框1 = makePanel(this, "分组框1", kPeople, QRect(0, 0, 168, 152));
   标签1 = named(new StaticLabel(分组框1), "标签1");

@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 #include <windows.h>
 
@@ -30,7 +31,8 @@ void showEmptyTitle(QWidget *window) {
 }
 
 QMargins frameInDevicePixels(QWidget *window) {
-  return window->windowHandle() ? window->windowHandle()->frameMargins() * window->devicePixelRatio() : QMargins();
+  return window->windowHandle() && window->windowHandle()->handle() ? window->windowHandle()->handle()->frameMargins()
+                                                                    : QMargins();
 }
 
 // The faces are Windows' own. "华文行楷" comes with Office, not with every Windows, and

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,8 +64,9 @@ void showEmptyTitle(QWidget *window) {
 }
 
 QMargins frameInDevicePixels(QWidget *window) {
-  const QMargins scaled =
-      window->windowHandle() ? window->windowHandle()->frameMargins() * window->devicePixelRatio() : QMargins();
+  const QMargins scaled = window->windowHandle() && window->windowHandle()->handle()
+                              ? window->windowHandle()->handle()->frameMargins()
+                              : QMargins();
   xcb_connection_t *c = x11Connection();
   if (!c)
     return scaled;

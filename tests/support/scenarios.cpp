@@ -81,10 +81,11 @@ HarnessResult runHarness(const QString &scenario, const QString &runDirectory, c
 }
 
 HarnessResult runHarnessIn(const QProcessEnvironment &env, const QString &scenario, const QString &runDirectory,
-                           int timeoutMs) {
+                           int timeoutMs, const QStringList &launcher) {
   QProcess child;
   child.setProcessEnvironment(env);
-  child.start(QStringLiteral(VOSTREL_HARNESS), {scenario, runDirectory});
+  const QStringList command = launcher + QStringList{QStringLiteral(VOSTREL_HARNESS), scenario, runDirectory};
+  child.start(command.first(), command.mid(1));
   HarnessResult result;
   if (!child.waitForFinished(timeoutMs)) {
     child.kill();

@@ -51,8 +51,9 @@ struct HarnessResult {
 // size ("1920x1080", "1024x768", "800x600", "1280x1024").
 HarnessResult runHarness(const QString &scenario, const QString &runDirectory,
                          const QString &screen = QStringLiteral("1920x1080"), int timeoutMs = 60000);
-// The same with an environment of the test's own (another window system).
+// The same with an environment of the test's own (another window system), started through
+// `launcher` where one is given (a command that runs its arguments, such as xvfb-run).
 HarnessResult runHarnessIn(const QProcessEnvironment &env, const QString &scenario, const QString &runDirectory,
-                           int timeoutMs = 60000);
+                           int timeoutMs = 60000, const QStringList &launcher = {});
 
 } // namespace support

@@ -187,17 +187,21 @@ private slots:
   }
 
   // The outer frame is 349x182 logical pixels at any scale: in the screen's own pixels 349 and
-  // 182 times the scale, give or take the one pixel that a frame of odd width leaves over.
+  // 182 times the program's scale, give or take the one pixel that a frame of odd width leaves
+  // over at a whole scale, or that rounding leaves at another. A desktop at scale 2 is lowered
+  // to the 1.40625 at which the stage fits this 1920x1080 screen.
   void settingsOuterFrameHasItsSizeAtAnyScale_data() {
-    QTest::addColumn<int>("scale");
-    QTest::newRow("scale 1") << 1;
-    QTest::newRow("scale 2") << 2;
+    QTest::addColumn<QString>("desktopScale");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("scale 1") << "1" << 1.0;
+    QTest::newRow("scale 2, lowered to fit") << "2" << 1.40625;
   }
   void settingsOuterFrameHasItsSizeAtAnyScale() {
-    QFETCH(int, scale);
+    QFETCH(QString, desktopScale);
+    QFETCH(qreal, scale);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), desktopScale);
     QTemporaryDir runDirectory;
     const support::HarnessResult result = support::runHarnessIn(env, "settingsOuterFrame", runDirectory.path());
     QVERIFY2(!result.crashed, qPrintable(result.errors));
@@ -208,8 +212,11 @@ private slots:
     const int width = f[1].toInt(), height = f[2].toInt();
     const int left = f[4].toInt(), right = f[5].toInt(), top = f[6].toInt(), bottom = f[7].toInt();
     QVERIFY2(top > 0, "openbox drew no title bar");
-    QVERIFY2(qAbs(width - 349 * scale) <= (left + right) % scale, qPrintable(result.facts.first()));
-    QVERIFY2(qAbs(height - 182 * scale) <= (top + bottom) % scale, qPrintable(result.facts.first()));
+    const bool whole = scale == int(scale);
+    const int slackX = whole ? (left + right) % int(scale) : 1;
+    const int slackY = whole ? (top + bottom) % int(scale) : 1;
+    QVERIFY2(qAbs(width - 349 * scale) <= slackX, qPrintable(result.facts.first()));
+    QVERIFY2(qAbs(height - 182 * scale) <= slackY, qPrintable(result.facts.first()));
   }
 
   // The gift box follows the pointer from where it is on the screen, even where Qt's idea of its

@@ -1,0 +1,56 @@
+#include "app/screen_scale.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+QSize devicePixels(const QScreen *screen) { return screen->handle()->geometry().size(); }
+
+// Qt has no public way to change a screen's scale once the application object exists, and
+// before it exists the screens are not known. Its private per-screen factor is the one that
+// QT_SCREEN_SCALE_FACTORS sets; it stands in place of the desktop's, under the global factor
+// of QT_SCALE_FACTOR. A factor of 1 alone does not switch the per-screen factors on, so
+// another value goes first.
+void fitScreen(QScreen *screen, QSize window) {
+  const qreal desktop = QHighDpiScaling::factor(screen);
+  const qreal fitted = fittingScale(desktop, devicePixels(screen), window);
+  if (fitted >= desktop)
+    return;
+  const qreal global = QHighDpiScaling::factor(static_cast<const QScreen *>(nullptr));
+  if (qFuzzyCompare(fitted / global, qreal(1)))
+    QHighDpiScaling::setScreenFactor(screen, 2);
+  QHighDpiScaling::setScreenFactor(screen, fitted / global);
+}
+
+} // namespace
+
+qreal fittingScale(qreal desktopScale, QSize screen, QSize window) {
+  const qreal fits = std::min(qreal(screen.width()) / window.width(), qreal(screen.height()) / window.height());
+  return std::max(qreal(1), std::min(desktopScale, fits));
+}
+
+void fitScreensTo(QSize window) {
+  for (QScreen *screen : QGuiApplication::screens())
+    fitScreen(screen, window);
+  QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [window](QScreen *screen) { fitScreen(screen, window); });
+}
+
+QPoint centredOnPrimaryScreen(QSize size) {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return {};
+  const qreal ratio = QHighDpiScaling::factor(screen);
+  const QSize device = devicePixels(screen);
+  const QSize window = (QSizeF(size) * ratio).toSize();
+  const QPoint offset((device.width() - window.width()) / 2, (device.height() - window.height()) / 2);
+  return screen->geometry().topLeft() + QPoint(qRound(offset.x() / ratio), qRound(offset.y() / ratio));
+}
+
+} // namespace app

@@ -1,0 +1,56 @@
+// The windows on an X11 desktop scaled through Xft.dpi, each row on an X server of its own
+// size: the stage lies whole on the screen at the program's scale, in the server's own pixels.
+#include "support/scenarios.h"
+
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ScaledDesktopTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void stageFitsTheScreen_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QStringList>("facts");
+    QTest::newRow("150% on 1920x1080")
+        << "1920x1080" << 144
+        << QStringList{"ratio 1.40625",         "stage 240 0 1440 1080",     "gift 1779 70 70 70",
+                       "stage from stage@2x.jpg", "settings 714 412 491 256", "exit-clean-up"};
+    QTest::newRow("125% on 1366x768") << "1366x768" << 120
+                                      << QStringList{"ratio 1",
+                                                     "stage 171 0 1024 768",
+                                                     "gift 1266 50 50 50",
+                                                     "stage from stage.jpg",
+                                                     "settings 508 293 349 182",
+                                                     "exit-clean-up"};
+  }
+  void stageFitsTheScreen() {
+    QFETCH(QString, screen);
+    QFETCH(int, dpi);
+    QFETCH(QStringList, facts);
+    // The desktop's scale is the one its settings daemon publishes in the root window's
+    // resources, set before the program connects; the server keeps them only if it does not
+    // reset when the setting client leaves.
+    const QString resources = QStringLiteral("Xft.dpi:\t%1\n").arg(dpi);
+    const QStringList launcher{
+        QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"),
+        QStringLiteral("-screen 0 %1x24 -noreset").arg(screen), QStringLiteral("sh"), QStringLiteral("-c"),
+        QStringLiteral("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$VOSTREL_RESOURCES\" && exec \"$@\""),
+        QStringLiteral("sh")};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("VOSTREL_RESOURCES"), resources);
+    env.remove(QStringLiteral("DISPLAY"));
+    QTemporaryDir runDirectory;
+    const support::HarnessResult result =
+        support::runHarnessIn(env, "windowsOnAScaledScreen", runDirectory.path(), 60000, launcher);
+    QVERIFY2(!result.crashed, qPrintable(result.errors));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.facts, facts);
+  }
+};
+
+QTEST_GUILESS_MAIN(ScaledDesktopTest)
+#include "test_scaled_desktop.moc"
