@@ -87,7 +87,15 @@ QMargins frameInDevicePixels(QWidget *window) {
 // included: the gift box and the stage live by their places, and Wayland lets no program
 // place its own windows. Native Wayland only where there is no X display; with both, Wayland
 // is the second choice should the X server not answer.
+//
+// On Wayland the windows paint in software, but Qt's Wayland plugin finds out whether it may
+// draw window frames by starting its EGL integration, which loads Mesa's drivers and LLVM
+// (about 50 MB resident, and a one-time allocation that is never freed). Without that
+// integration Qt draws no frames either; the stage and the gift box have none, and compositors
+// that draw frames themselves (sway, KWin) still frame the settings window.
 bool prepareWindowSystem() {
+  if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     return true;
   const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");

@@ -10,6 +10,7 @@
 #include "ui/settings_window.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -43,13 +44,35 @@ void reportWhenShown(const char *name, QWidget *w, std::function<void()> next) {
   poll->start(20);
 }
 
+// The GPU driver libraries mapped into this process, by file name, or "none" (Linux).
+QString gpuDriversLoaded() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly))
+    return QStringLiteral("unknown");
+  QStringList found;
+  for (const QByteArray &line : maps.readAll().split('\n')) {
+    const QString file = QString::fromLocal8Bit(line.mid(line.lastIndexOf('/') + 1));
+    if ((file.startsWith(QLatin1String("libEGL_")) || file.contains(QLatin1String("_dri.so")) ||
+         file.startsWith(QLatin1String("libLLVM"))) &&
+        !found.contains(file))
+      found << file;
+  }
+  return found.isEmpty() ? QStringLiteral("none") : found.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 VOSTREL_SCENARIO(windowsReachTheDisplay) {
   report(QStringLiteral("platform ") + QGuiApplication::platformName());
   reportWhenShown("gift", ui::giftWindowSlot.window(), [] {
     ui::GiftWindow::openDrawWindow();
-    reportWhenShown("draw", ui::drawWindowSlot.window(), [] { ui::GiftWindow::closeProgram(); });
+    reportWhenShown("draw", ui::drawWindowSlot.window(), [] {
+      // The windows paint in software: on Wayland no GPU driver (Mesa's EGL, its DRI driver and
+      // LLVM, some 50 MB) has any business in the process.
+      if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        report(QStringLiteral("GPU drivers ") + gpuDriversLoaded());
+      ui::GiftWindow::closeProgram();
+    });
   });
 }
 

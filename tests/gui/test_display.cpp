@@ -53,7 +53,7 @@ private slots:
   }
 
   // With a Wayland display and no X server the program runs on Wayland itself: both windows
-  // reach the compositor's screen and the program ends normally.
+  // reach the compositor's screen without loading a GPU driver, and the program ends normally.
   void startsOnWaylandWithoutX() {
     QVERIFY2(m_weston.start(), qPrintable(m_weston.error()));
     QTemporaryDir runDirectory;
@@ -61,7 +61,8 @@ private slots:
         support::runHarnessIn(m_weston.withWayland(), "windowsReachTheDisplay", runDirectory.path(), 30000);
     QVERIFY2(!result.crashed, qPrintable(result.facts.join(" | ") + " | " + result.errors));
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.facts, QStringList({"platform wayland", "gift shown", "draw shown", "exit-clean-up"}));
+    QCOMPARE(result.facts,
+             QStringList({"platform wayland", "gift shown", "draw shown", "GPU drivers none", "exit-clean-up"}));
   }
 };
 
