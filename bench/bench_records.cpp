@@ -2,7 +2,8 @@
 // median time of one press of "暂停" (two roster reads, one list read, the rewrite), on the real
 // disk and, to show what the disk adds, on files held in memory. The number on show is the
 // roster's last entry, so every lookup reads the whole roster. Rosters of 10 to 1,000,000
-// entries, lists of 1 to 100,000 names.
+// entries, lists of 1 to 100,000 names; then, in memory, the same rosters saved as GBK, as
+// UTF-8 with a byte-order mark and as UTF-8 without one.
 
 #include "draw/files.h"
 #include "draw/gbk.h"
@@ -31,11 +32,14 @@ using support::MemoryFiles;
 
 std::string nameOf(int n) { return draw::gbk("选手") + std::to_string(n); }
 
-std::string rosterOf(int entries) {
-  std::string roster = draw::gbk("[其他]\r\n标题=年会抽奖\r\n[名单]\r\n");
+enum class Encoding { Gbk, Utf8WithMark, Utf8 };
+
+std::string rosterOf(int entries, Encoding encoding = Encoding::Gbk) {
+  std::string roster = encoding == Encoding::Utf8WithMark ? "\xEF\xBB\xBF" : "";
+  roster += "[其他]\r\n标题=年会抽奖\r\n[名单]\r\n";
   for (int n = 1; n <= entries; ++n)
-    roster += std::to_string(n) + "=" + nameOf(n) + "\r\n";
-  return roster;
+    roster += std::to_string(n) + "=选手" + std::to_string(n) + "\r\n";
+  return encoding == Encoding::Gbk ? draw::gbk(roster) : roster;
 }
 
 std::string listOf(int names) {
@@ -148,6 +152,22 @@ int main() {
       std::printf("\n");
     }
   }
+  std::printf("\nannounce and record by the roster's encoding, files in memory, a list of 1 name: median "
+              "microseconds and [runs], at most 301 runs; \"no name\" when the last entry was not found\n");
+  std::printf("%16s %26s %26s %26s\n", "roster \\ saved", "GBK", "UTF-8 with mark", "UTF-8 without mark");
+  for (const int entries : rosterSizes) {
+    std::printf("%8d entries", entries);
+    for (const Encoding encoding : {Encoding::Gbk, Encoding::Utf8WithMark, Encoding::Utf8}) {
+      MemoryFiles memory;
+      memory.files[draw::rosterPath(runDirectory)] = rosterOf(entries, encoding);
+      const Cell cell = medianPress(memory, runDirectory, entries, lists[0], 301, false, &memory);
+      const bool found = memory.files[draw::winnerListPath(runDirectory)]->ends_with("\r\n" + nameOf(entries));
+      std::printf(" %10.1f [%3d] %-8s", cell.medianUs, cell.runs, found ? "" : "no name");
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
+
   std::printf("\nthe disk's own floor, fsync of a 5-byte file and of its directory: median %.1f microseconds\n",
               medianSyncFloor(runDirectory, 101));
   std::printf("roster bytes:");

@@ -169,6 +169,48 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// Whether a file without a mark is UTF-8: valid throughout, with no overlong form, no surrogate,
+// nothing above U+10FFFF and no sequence cut off, and not ASCII alone. A GBK roster seldom
+// passes: its header "名单" (C3 FB B5 A5) already fails.
+bool isUtf8BeyondAscii(std::string_view s) {
+  bool beyondAscii = false;
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    // The sequence's length, and the range of its second byte that keeps it shortest and in range.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      low = lead == 0xE0 ? 0xA0 : 0x80;
+      high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      low = lead == 0xF0 ? 0x90 : 0x80;
+      high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      return false;
+    }
+    if (s.size() - i < length)
+      return false;
+    const unsigned char second = static_cast<unsigned char>(s[i + 1]);
+    if (second < low || second > high)
+      return false;
+    for (std::size_t k = 2; k < length; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+        return false;
+    i += length;
+    beyondAscii = true;
+  }
+  return beyondAscii;
+}
+
 } // namespace
 
 std::string profileValue(std::string_view content, std::string_view section, std::string_view key) {
@@ -187,18 +229,24 @@ std::string readProfileString(FileLayer &files, std::string_view path, std::stri
     return std::string();
   const std::string_view bytes = *content;
 
-  std::string utf8;
-  if (startsWith(bytes, "\xEF\xBB\xBF"))
+  std::string fromUtf16;
+  std::string_view utf8;
+  if (startsWith(bytes, "\xEF\xBB\xBF")) {
     utf8 = bytes.substr(3);
-  else if (startsWith(bytes, "\xFF\xFE"))
-    utf8 = utf16ToUtf8(bytes.substr(2), false);
-  else if (startsWith(bytes, "\xFE\xFF"))
-    utf8 = utf16ToUtf8(bytes.substr(2), true);
-  else
+  } else if (startsWith(bytes, "\xFF\xFE")) {
+    fromUtf16 = utf16ToUtf8(bytes.substr(2), false);
+    utf8 = fromUtf16;
+  } else if (startsWith(bytes, "\xFE\xFF")) {
+    fromUtf16 = utf16ToUtf8(bytes.substr(2), true);
+    utf8 = fromUtf16;
+  } else if (isUtf8BeyondAscii(bytes)) {
+    utf8 = bytes;
+  } else {
     return profileValue(bytes, section, key);
+  }
 
-  // A marked file is searched in its own encoding and only the value found is turned into GBK:
-  // converting a whole file of characters GBK lacks would take far too long.
+  // A UTF-8 or UTF-16 file is searched in its own encoding and only the value found is turned
+  // into GBK: converting a whole file of characters GBK lacks would take far too long.
   const std::optional<std::string_view> value = findValue(utf8, gbkToUtf8(section), gbkToUtf8(key), false);
   if (!value)
     return std::string();

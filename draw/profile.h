@@ -20,8 +20,10 @@ inline constexpr std::size_t kProfileValueLimit = 10239;
 // arguments and trailing blanks in the section and key; when one of them is then empty nothing
 // is read. A missing or unreadable file, section or key gives the empty text.
 //
-// A file that starts with a UTF-8 or UTF-16 byte-order mark is read in that encoding and its
-// value given in GBK, "?" standing for a character GBK lacks; any other file is GBK bytes.
+// A file that starts with a UTF-8 or UTF-16 byte-order mark is read in that encoding, and so is
+// a file without a mark that is valid UTF-8 throughout (strictly: no overlong form, surrogate,
+// character above U+10FFFF or sequence cut off) and holds a byte of 80 (hex) or above; its value
+// is given in GBK, "?" standing for a character GBK lacks. Any other file is GBK bytes.
 std::string readProfileString(FileLayer &files, std::string_view path, std::string_view section, std::string_view key);
 
 // The same rules applied to a file's content already in hand.

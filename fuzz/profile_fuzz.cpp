@@ -8,6 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -42,8 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // A value is one line of the file and ends at its first 0 byte.
   require(value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
 
+  if (startsWith(content, "\xEF\xBB\xBF") || startsWith(content, "\xFF\xFE") || startsWith(content, "\xFE\xFF"))
+    return 0;
   // A blank line in front of a file without a byte-order mark changes nothing.
-  if (!startsWith(content, "\xEF\xBB\xBF") && !startsWith(content, "\xFF\xFE") && !startsWith(content, "\xFE\xFF"))
-    require(read("\r\n" + content, section, key) == value);
+  require(read("\r\n" + content, section, key) == value);
+  // Without a mark, a file that is UTF-8 beyond ASCII reads as it does with the UTF-8 mark; any
+  // other file reads as GBK, as it does once a last line of byte FF makes it no UTF-8 at all.
+  std::size_t replacements = 0;
+  if (fuzz::validUtf8(content, replacements) &&
+      std::any_of(content.begin(), content.end(), [](char c) { return c & 0x80; }))
+    require(read("\xEF\xBB\xBF" + content, section, key) == value);
+  else
+    require(read(content + "\n\xFF", section, key) == value);
   return 0;
 }

@@ -59,8 +59,8 @@ private slots:
   void hugeRosterIsLookedUpInBoundedMemory_data();
   void hugeRosterIsLookedUpInBoundedMemory();
   void randomRosterAnnouncesAndRecordsTheSameBytes();
-  void byteOrderMarkRosterIsRecordedInGbk_data();
-  void byteOrderMarkRosterIsRecordedInGbk();
+  void utf8RosterIsRecordedInGbk_data();
+  void utf8RosterIsRecordedInGbk();
   void invalidGbkNameIsRecordedByteForByte_data();
   void invalidGbkNameIsRecordedByteForByte();
   void vanishedRunDirectoryFailsSilentlyAndRecovers();
@@ -86,6 +86,9 @@ void TestFaults::hugeRosterIsLookedUpInBoundedMemory_data() {
   QTest::newRow("UTF-8 mark, entry at the end")
       << "\xEF\xBB\xBF" + QByteArray("[名单]\r\n") << QByteArray("2=一个很长的名字用来填满名单文件的一行\r\n")
       << QByteArray("1=张三") << QByteArray("1") << QByteArray::fromStdString(gbk("张三")) << 2.5;
+  QTest::newRow("UTF-8 without mark, entry at the end")
+      << QByteArray("[名单]\r\n") << QByteArray("2=一个很长的名字用来填满名单文件的一行\r\n") << QByteArray("1=张三")
+      << QByteArray("1") << QByteArray::fromStdString(gbk("张三")) << 1.5;
 }
 
 // A roster above 50 MB still answers, and reading it takes memory in proportion to the file.
@@ -142,7 +145,7 @@ void TestFaults::randomRosterAnnouncesAndRecordsTheSameBytes() {
   }
 }
 
-void TestFaults::byteOrderMarkRosterIsRecordedInGbk_data() {
+void TestFaults::utf8RosterIsRecordedInGbk_data() {
   QTest::addColumn<QByteArray>("roster");
   QTest::addColumn<QByteArray>("name");
   QTest::newRow("CR LF") << QByteArray("\xEF\xBB\xBF[名单]\r\n1=张三\r\n2=李四\r\n")
@@ -152,11 +155,15 @@ void TestFaults::byteOrderMarkRosterIsRecordedInGbk_data() {
   QTest::newRow("character GBK lacks") << QByteArray("\xEF\xBB\xBF[名单]\r\n1=赵\xF0\x9F\x98\x80六\r\n")
                                        << QByteArray::fromStdString(gbk("赵") + "??" + gbk("六"));
   QTest::newRow("mark only, no entry") << QByteArray("\xEF\xBB\xBF") << QByteArray();
+  QTest::newRow("no mark, 喆 as GBK 86 B4")
+      << QByteArray("[名单]\r\n1=王喆\r\n") << QByteArray::fromStdString(gbk("王") + "\x86\xB4");
+  QTest::newRow("no mark, character GBK lacks")
+      << QByteArray("[名单]\n1=赵\xF0\x9F\x98\x80六\n") << QByteArray::fromStdString(gbk("赵") + "??" + gbk("六"));
 }
 
-// A roster saved as UTF-8 with a byte-order mark gives the same GBK name as one saved in GBK:
-// the list file holds GBK only.
-void TestFaults::byteOrderMarkRosterIsRecordedInGbk() {
+// A roster saved as UTF-8, with a byte-order mark or without, gives the same GBK name as one
+// saved in GBK: the list file holds GBK only.
+void TestFaults::utf8RosterIsRecordedInGbk() {
   QFETCH(QByteArray, roster);
   QFETCH(QByteArray, name);
   RunDirectory dir;

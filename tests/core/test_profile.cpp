@@ -43,6 +43,8 @@ class TestProfile : public QObject {
 private slots:
   void findsValueByFileRules_data();
   void findsValueByFileRules();
+  void unmarkedFileIsUtf8OnlyWhenValidThroughout_data();
+  void unmarkedFileIsUtf8OnlyWhenValidThroughout();
   void argumentsAreTrimmedOrNothingIsRead_data();
   void argumentsAreTrimmedOrNothingIsRead();
   void missingOrUnreadableFileGivesEmpty();
@@ -132,6 +134,71 @@ void TestProfile::findsValueByFileRules() {
   QFETCH(std::string, key);
   QFETCH(std::string, value);
   QCOMPARE(readValue(content, section, key), value);
+}
+
+void TestProfile::unmarkedFileIsUtf8OnlyWhenValidThroughout_data() {
+  QTest::addColumn<std::string>("content");
+  QTest::addColumn<std::string>("section");
+  QTest::addColumn<std::string>("value");
+  QTest::addColumn<bool>("utf8");
+
+  const std::string names = gbk("名单");
+  const std::string zhang = gbk("张三");
+  QTest::newRow("UTF-8, CR LF") << std::string("[名单]\r\n2=李四\r\n1=张三\r\n") << names << zhang << true;
+  QTest::newRow("UTF-8, LF") << std::string("[名单]\n2=李四\n1=张三\n") << names << zhang << true;
+  QTest::newRow("UTF-8, another section first")
+      << std::string("[其他]\r\n1=李四\r\n标题=年会抽奖\r\n[名单]\r\n1=张三\r\n") << names << zhang << true;
+  QTest::newRow("UTF-8, three bytes for 喆, GBK 86 B4")
+      << std::string("[名单]\r\n1=王喆\r\n") << names << gbk("王") + "\x86\xB4" << true;
+  QTest::newRow("UTF-8, characters GBK lacks: one ? per UTF-16 unit")
+      << std::string("[名单]\r\n1=赵😀六Àก\r\n") << names << gbk("赵") + "??" + gbk("六") + "??" << true;
+  // The first and last character of each length and around the surrogates are all valid.
+  QTest::newRow("UTF-8, every boundary of a valid sequence")
+      << std::string("[名单]\r\n2=\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"
+                     "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\r\n1=张三")
+      << names << zhang << true;
+
+  // GBK that is valid UTF-8 for longer than any look at the start of a file would take: only
+  // the header "名单" (C3 FB B5 A5) breaks it.
+  std::string gbkRoster = "[图片]\r\n";
+  for (int i = 0; i < 10000; ++i)
+    gbkRoster += std::to_string(i) + "=山水\r\n";
+  gbkRoster = gbk(gbkRoster + "[名单]\r\n1=张三\r\n");
+  QTest::newRow("GBK whose first lines are valid UTF-8") << gbkRoster << names << zhang << false;
+
+  // With an ASCII section the reading shows: as GBK the value is the file's bytes as they stand.
+  const std::string names8 = "[Names]\r\n1=张三\r\n2=";
+  const std::string asItStands = "\xE5\xBC\xA0\xE4\xB8\x89";
+  QTest::newRow("UTF-8, ASCII section") << names8 + "李四\r\n" << std::string("names") << zhang << true;
+  const std::pair<const char *, std::string> invalid[] = {
+      {"byte FF", "\xFF"},
+      {"lone trail byte", "\x80"},
+      {"overlong two bytes", "\xC0\xAF"},
+      {"overlong three bytes", "\xE0\x9F\xBF"},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF"},
+      {"surrogate", "\xED\xA0\x80"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80"},
+      {"lead byte F5", "\xF5\x80\x80\x80"},
+      {"sequence cut by the line end", "\xE6\x9D\r\n3="},
+  };
+  for (const auto &[name, bytes] : invalid)
+    QTest::newRow((std::string("one invalid sequence, ") + name).c_str())
+        << names8 + "李" + bytes + "四\r\n"
+        << std::string("names") << asItStands << false;
+  QTest::newRow("one invalid sequence, cut at the file's end")
+      << names8 + "\xE6\x9D" << std::string("names") << asItStands << false;
+}
+
+// A file without a mark is read as UTF-8 when it is valid UTF-8 throughout and not ASCII
+// alone, and then exactly as the same file with the UTF-8 mark; any other file is GBK.
+void TestProfile::unmarkedFileIsUtf8OnlyWhenValidThroughout() {
+  QFETCH(std::string, content);
+  QFETCH(std::string, section);
+  QFETCH(std::string, value);
+  QFETCH(bool, utf8);
+  QCOMPARE(readValue(content, section, "1"), value);
+  if (utf8)
+    QCOMPARE(readValue("\xEF\xBB\xBF" + content, section, "1"), value);
 }
 
 void TestProfile::argumentsAreTrimmedOrNothingIsRead_data() {
