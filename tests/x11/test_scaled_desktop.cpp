@@ -14,17 +14,18 @@ private slots:
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QStringList>("facts");
-    QTest::newRow("150% on 1920x1080")
-        << "1920x1080" << 144
-        << QStringList{"ratio 1.40625",         "stage 240 0 1440 1080",     "gift 1779 70 70 70",
-                       "stage from stage@2x.jpg", "settings 714 412 491 256", "exit-clean-up"};
-    QTest::newRow("125% on 1366x768") << "1366x768" << 120
-                                      << QStringList{"ratio 1",
-                                                     "stage 171 0 1024 768",
-                                                     "gift 1266 50 50 50",
-                                                     "stage from stage.jpg",
-                                                     "settings 508 293 349 182",
-                                                     "exit-clean-up"};
+    QTest::newRow("150% on 1920x1080") << "1920x1080" << 144 << QStringList{"ratio 1.40625",
+                                                                            "stage 240 0 1440 1080",
+                                                                            "gift 1779 70 70 70",
+                                                                            "stage from stage@2x.jpg",
+                                                                            "settings 714 412 491 256",
+                                                                            "exit-clean-up"};
+    QTest::newRow("125% on 1366x768") << "1366x768" << 120 << QStringList{"ratio 1",
+                                                                          "stage 171 0 1024 768",
+                                                                          "gift 1266 50 50 50",
+                                                                          "stage from stage.jpg",
+                                                                          "settings 508 293 349 182",
+                                                                          "exit-clean-up"};
   }
   void stageFitsTheScreen() {
     QFETCH(QString, screen);
@@ -35,9 +36,14 @@ private slots:
     // reset when the setting client leaves.
     const QString resources = QStringLiteral("Xft.dpi:\t%1\n").arg(dpi);
     const QStringList launcher{
-        QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"),
-        QStringLiteral("-screen 0 %1x24 -noreset").arg(screen), QStringLiteral("sh"), QStringLiteral("-c"),
-        QStringLiteral("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$VOSTREL_RESOURCES\" && exec \"$@\""),
+        QStringLiteral("xvfb-run"),
+        QStringLiteral("-a"),
+        QStringLiteral("-s"),
+        QStringLiteral("-screen 0 %1x24 -noreset").arg(screen),
+        QStringLiteral("sh"),
+        QStringLiteral("-c"),
+        QStringLiteral(
+            "xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$VOSTREL_RESOURCES\" && exec \"$@\""),
         QStringLiteral("sh")};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
