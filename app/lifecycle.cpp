@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
@@ -126,6 +127,8 @@ bool Lifecycle::load(WindowSlot &w, bool dialogMode) {
 
   // Disable them, then wait here until this window is gone (or the quit request is next,
   // which stays queued).
+  if (!toDisable.empty())
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &Lifecycle::focusWindowChanged, Qt::UniqueConnection);
   for (WindowSlot *other : toDisable) {
     ProgramWindow *ow = other->m_window;
     w.m_disabledForMe.push_back({other, ow, ow->isEnabled()});
@@ -159,10 +162,36 @@ void Lifecycle::activate(WindowSlot &w) {
   for (WindowSlot *dialog : registry())
     for (const WindowSlot::Disabled &d : dialog->m_disabledForMe)
       if (d.slot == &w && d.window == w.m_window && dialog->m_window) {
-        dialog->m_window->activateWindow();
+        bringBack(dialog->m_window);
         return;
       }
   w.m_window->activateWindow();
+}
+
+// A click on a window that a dialog has disabled leaves the dialog on top with the focus under
+// X11 window managers and on Windows. Some Wayland compositors make the clicked window active
+// all the same: sway raises it over the dialog, KWin keeps the dialog above without the focus.
+// Whenever the window system has made a disabled window active, its dialog comes back.
+void Lifecycle::focusWindowChanged() {
+  for (WindowSlot *dialog : registry())
+    for (const WindowSlot::Disabled &d : dialog->m_disabledForMe)
+      if (d.window && d.slot->m_window == d.window && dialog->m_window && dialog->m_window->isVisible() &&
+          platform::isActiveWindow(d.window)) {
+        bringBack(dialog->m_window);
+        return;
+      }
+}
+
+// The dialog on top with the focus. Where the window system only marks a window that asks for
+// the focus, the dialog is shown anew: a window that appears gets the top and the focus there.
+void Lifecycle::bringBack(ProgramWindow *dialog) {
+  if (platform::ignoresActivationRequests()) {
+    dialog->hide();
+    dialog->show();
+    return;
+  }
+  dialog->raise();
+  dialog->activateWindow();
 }
 
 std::vector<WindowSlot *> Lifecycle::windowsToDisable(const WindowSlot &dialog) const {

@@ -107,6 +107,8 @@ private:
   Lifecycle() = default;
   void carryOutDestruction(WindowSlot &w);
   void activate(WindowSlot &w);
+  void focusWindowChanged();
+  void bringBack(ProgramWindow *dialog);
   std::vector<WindowSlot *> windowsToDisable(const WindowSlot &dialog) const;
   void keepAbove(ProgramWindow *dialog, ProgramWindow *disabled);
   void restoreDisabled(WindowSlot &w);

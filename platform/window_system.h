@@ -37,6 +37,15 @@ void showEmptyTitle(QWidget *window);
 // The frame the window manager draws around a top-level window, in the screen's own pixels.
 QMargins frameInDevicePixels(QWidget *window);
 
+// Whether the window system has made `window` its active window: it has the keyboard focus,
+// or the X11 window manager names it active though the window takes no focus itself.
+bool isActiveWindow(QWidget *window);
+
+// Whether the window system answers a program's request to activate one of its windows with
+// no more than a mark on it (sway, as it comes). There a window shown anew is what goes on top
+// with the focus.
+bool ignoresActivationRequests();
+
 // Whether an icon made now would be shown in a notification area, now or as soon as the area
 // the icon speaks to appears.
 bool notificationAreaAvailable();

@@ -33,6 +33,10 @@ if [[ $preset != program ]]; then
     xdotool x11-utils                             # clicking, and reading window properties
     trayer openbox dbus-daemon                    # a notification area, a window manager, a D-Bus session
     weston                                        # a headless Wayland compositor
+    sway xwayland                                 # a headless wlroots compositor, with and without X
+    kwin-wayland                                  # KWin's Wayland compositor, run headless (--virtual)
+    libwayland-dev libxkbcommon-dev               # the tests' virtual pointer and keyboard, and
+    plasma-wayland-protocols                      #   KWin's fake-input protocol for it
     imagemagick                                   # screenshots
     strace                                        # the modes the winner list's files are created with
     locales                                       # a decimal-comma locale the number tests compile

@@ -45,6 +45,13 @@ void installFontSubstitutions() {
   QFont::insertSubstitutions(QString::fromUtf8("楷体_GB2312"), kai);
 }
 
+// Windows never activates a disabled window: a click on it activates its enabled owned window.
+bool isActiveWindow(QWidget *window) {
+  return window->windowHandle() && window->windowHandle() == QGuiApplication::focusWindow();
+}
+
+bool ignoresActivationRequests() { return false; }
+
 bool notificationAreaAvailable() { return true; }
 
 void whenNotificationAreaAppears(QObject *, std::function<void()>) {}

@@ -83,6 +83,31 @@ QMargins frameInDevicePixels(QWidget *window) {
   return frame;
 }
 
+// On Wayland Qt makes the window with the keyboard focus its focus window, whatever blocks it.
+// On X11 Qt hands the focus of a blocked window on to the dialog before it counts, so a window
+// manager that made the blocked window active shows only in _NET_ACTIVE_WINDOW.
+bool isActiveWindow(QWidget *window) {
+  if (window->windowHandle() && window->windowHandle() == QGuiApplication::focusWindow())
+    return true;
+  xcb_connection_t *c = x11Connection();
+  if (!c)
+    return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_get_property_cookie_t cookie =
+      xcb_get_property(c, 0, root, internAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+  xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+  const bool active = reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4 &&
+                      *static_cast<const xcb_window_t *>(xcb_get_property_value(reply)) == window->winId();
+  free(reply);
+  return active;
+}
+
+// sway's focus_on_window_activation is "urgent" unless its configuration says otherwise: it
+// marks a window whose activation a program asks for (X11's _NET_ACTIVE_WINDOW, Wayland's
+// xdg-activation) and leaves the focus where it is. SWAYSOCK, which sway puts in the
+// environment of its session, tells that it is sway, on Wayland and on its XWayland alike.
+bool ignoresActivationRequests() { return !qEnvironmentVariableIsEmpty("SWAYSOCK"); }
+
 // The user's QT_QPA_PLATFORM wins. Otherwise X11 wherever there is an X display, XWayland
 // included: the gift box and the stage live by their places, and Wayland lets no program
 // place its own windows. Native Wayland only where there is no X display; with both, Wayland
