@@ -26,23 +26,8 @@
 namespace {
 
 using support::report;
+using support::reportWhenShown;
 using support::step;
-
-// Reports "<name> shown" once the display shows the window (Qt says it is exposed), or
-// "<name> never shown" after ten seconds; then goes on with `next`.
-void reportWhenShown(const char *name, QWidget *w, std::function<void()> next) {
-  auto *poll = new QTimer(qApp);
-  const QDeadlineTimer deadline(10000);
-  QObject::connect(poll, &QTimer::timeout, [=] {
-    const bool shown = w->windowHandle() && w->windowHandle()->isExposed();
-    if (!shown && !deadline.hasExpired())
-      return;
-    poll->deleteLater();
-    report(QString::fromLatin1(name) + (shown ? QStringLiteral(" shown") : QStringLiteral(" never shown")));
-    next();
-  });
-  poll->start(20);
-}
 
 // The GPU driver libraries mapped into this process, by file name, or "none" (Linux).
 QString gpuDriversLoaded() {
@@ -64,9 +49,9 @@ QString gpuDriversLoaded() {
 
 VOSTREL_SCENARIO(windowsReachTheDisplay) {
   report(QStringLiteral("platform ") + QGuiApplication::platformName());
-  reportWhenShown("gift", ui::giftWindowSlot.window(), [] {
+  reportWhenShown("gift", ui::giftWindowSlot.window(), [](bool) {
     ui::GiftWindow::openDrawWindow();
-    reportWhenShown("draw", ui::drawWindowSlot.window(), [] {
+    reportWhenShown("draw", ui::drawWindowSlot.window(), [](bool) {
       // The windows paint in software: on Wayland no GPU driver (Mesa's EGL, its DRI driver and
       // LLVM, some 50 MB) has any business in the process.
       if (QGuiApplication::platformName() == QLatin1String("wayland"))

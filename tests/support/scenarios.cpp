@@ -4,11 +4,13 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <map>
@@ -37,6 +39,20 @@ void report(const QString &fact) {
   std::fputs(fact.toUtf8().constData(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+void reportWhenShown(const char *name, QWidget *w, std::function<void(bool shown)> next) {
+  auto *poll = new QTimer(qApp);
+  const QDeadlineTimer deadline(20000);
+  QObject::connect(poll, &QTimer::timeout, [=] {
+    const bool shown = w->windowHandle() && w->windowHandle()->isExposed();
+    if (!shown && !deadline.hasExpired())
+      return;
+    poll->deleteLater();
+    report(QString::fromLatin1(name) + (shown ? QStringLiteral(" shown") : QStringLiteral(" never shown")));
+    next(shown);
+  });
+  poll->start(20);
 }
 
 void answerMessageBoxes() {

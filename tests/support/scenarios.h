@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace app {
 struct StartupOptions;
 }
@@ -35,6 +37,9 @@ struct ScenarioRegistration {
 void step(std::function<void()> fn, int delayMs = 0);
 // Prints one fact line to stdout and flushes it.
 void report(const QString &fact);
+// Reports "<name> shown" once the display shows the window (Qt says it is exposed), or
+// "<name> never shown" after twenty seconds; then goes on with `next`, told which.
+void reportWhenShown(const char *name, QWidget *w, std::function<void(bool shown)> next);
 // Answers the next modal message box (the fatal error's) as the host would, with OK.
 void answerMessageBoxes();
 

@@ -35,25 +35,6 @@ QString roleOf(const QWindow *w) {
   return QStringLiteral("other");
 }
 
-// Reports "<name> shown" once the compositor shows the window (Qt says it is exposed), then
-// goes on with `next`; "<name> never shown" after twenty seconds ends the program.
-void whenShown(const char *name, QWidget *w, std::function<void()> next) {
-  auto *poll = new QTimer(qApp);
-  const QDeadlineTimer deadline(20000);
-  QObject::connect(poll, &QTimer::timeout, [=] {
-    const bool shown = w->windowHandle() && w->windowHandle()->isExposed();
-    if (!shown && !deadline.hasExpired())
-      return;
-    poll->deleteLater();
-    report(QString::fromLatin1(name) + (shown ? QStringLiteral(" shown") : QStringLiteral(" never shown")));
-    if (shown)
-      next();
-    else
-      ui::GiftWindow::closeProgram();
-  });
-  poll->start(20);
-}
-
 } // namespace
 
 // Reports "focus <role>" at every change of the focus window, "typed <text>" at every change
@@ -64,7 +45,11 @@ VOSTREL_SCENARIO(settingsOverTheStage) {
                    [](QWindow *w) { report(QStringLiteral("focus ") + roleOf(w)); });
   step([] {
     ui::GiftWindow::openDrawWindow();
-    whenShown("stage", ui::drawWindowSlot.window(), [] {
+    support::reportWhenShown("stage", ui::drawWindowSlot.window(), [](bool shown) {
+      if (!shown) {
+        ui::GiftWindow::closeProgram();
+        return;
+      }
       // Scheduled before the press: it runs inside the nested loop that "设置" starts.
       step([] {
         QWidget *settings = ui::settingsWindowSlot.window();
@@ -76,7 +61,7 @@ VOSTREL_SCENARIO(settingsOverTheStage) {
           app::lifecycle().closeRequest(ui::settingsWindowSlot);
           ui::GiftWindow::closeProgram();
         });
-        whenShown("settings", settings, [] {});
+        support::reportWhenShown("settings", settings, [](bool) {});
       });
       QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮3"), Qt::LeftButton);
     });

@@ -3,7 +3,8 @@
 # (trayer): what the zip holds and which DLLs the program needs, then the packaged vostrel.exe
 # run from a folder with a Chinese name: the gift box at the top right, the stage centred on a
 # double-click, the person count from "设置", "开始"/"暂停" recording a GBK name in the folder, the
-# tray icon's double-click and its menu, and "关闭程序" deleting the list and ending with 0.
+# tray icon's double-click and its menu, and "关闭程序" deleting the list and ending with 0; then
+# at 150% the stage whole on the screen.
 #
 #   test_windows_package.sh BUILD_DIR SOURCE_DIR PACKAGE_FILE_NAME [SHOTS_DIR]
 # (run under xvfb-run -s "-screen 0 1920x1080x24"; SHOTS_DIR keeps screenshots of each step)
@@ -176,4 +177,27 @@ wait "$wine_pid" || status=$?
 wine_pid=""
 [[ $status == 0 ]] || fail "exit code $status after 关闭程序"
 [[ ! -e "$folder/中奖名单.txt" ]] || fail "关闭程序 left 中奖名单.txt"
-echo "ok: $zip run under Wine from \"$event\": count set, two names recorded in GBK, list deleted, exit 0"
+
+# 3. At 150%, a laptop's usual setting (LogPixels 144), the program's scale is lowered to the
+# 1.40625 at which the stage fits the 1920x1080 screen: the gift box 70x70 at the right, the
+# stage 1440x1080 at (240,0), whole on the screen. Esc on the stage, then on the gift box ends it.
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:00000090\r\n'
+} | iconv -f UTF-8 -t UTF-16 >"$work/dpi.reg"
+WINEPREFIX="$work/wine" /usr/lib/wine/wine64 regedit /S "Z:${work//\//\\}\\dpi.reg" >/dev/null 2>&1
+WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -k || true
+WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -w || true
+(cd "$work/elsewhere" && exec "$src/tests/windows/wine_run.sh" "$work/wine" "$folder/vostrel.exe") >"$work/wine.log" 2>&1 &
+wine_pid=$!
+wait_for window_at '70x70\+1779\+70'
+xdotool mousemove 1814 105 click --repeat 2 --delay 80 1
+wait_for window_at '1440x1080\+240\+0'
+shot 6-stage-at-150
+xdotool key Escape
+wait_for window_gone '1440x1080\+240\+0'
+xdotool mousemove 1814 105 click 1 key Escape
+wait_for program_gone
+wine_pid=""
+echo "ok: $zip run under Wine from \"$event\": count set, two names recorded in GBK, list deleted, exit 0;" \
+  "at 150% the stage whole on the screen"
