@@ -158,8 +158,12 @@ menu_left_of_pointer() {
 for attempt in 1 2 3; do
   menu_left_of_pointer && break
   # Wine's explorer sometimes puts a bare window of the strip's size over trayer's panel, which
-  # takes the clicks; with no window manager here, raising the panel brings the icon back on top.
-  xdotool search --class trayer windowraise %@ 2>/dev/null || true
+  # takes the clicks, and raising the panel does not keep it below for long. It is Wine's own
+  # stand-in for a notification area (a real Windows draws the area in Explorer): with no window
+  # manager here, taking it off the screen brings the docked icon back to the pointer.
+  for strip in $(xwininfo -root -children | awk '/"explorer.exe"\).* 64x24\+1856\+1056 / { print $1 }'); do
+    xdotool windowunmap "$strip" 2>/dev/null || true
+  done
   wait_for tray_icon_docked
   read -r icon_x icon_y < <(tray_icon)
   xdotool mousemove "$icon_x" "$icon_y" click 3
@@ -193,6 +197,9 @@ wine_pid=$!
 wait_for window_at '70x70\+1779\+70'
 xdotool mousemove 1814 105 click --repeat 2 --delay 80 1
 wait_for window_at '1440x1080\+240\+0'
+# Painted: the screen's centre, black until the stage is drawn there.
+stage_painted() { [[ $(import -window root -crop 1x1+960+540 -depth 8 txt:- 2>/dev/null) != *"#000000"* ]]; }
+wait_for stage_painted
 shot 6-stage-at-150
 xdotool key Escape
 wait_for window_gone '1440x1080\+240\+0'
