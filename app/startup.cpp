@@ -110,6 +110,7 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
     exitCode = QApplication::exec();
   // The normal end.
   exitCleanUp();
+  platform::settleBeforeExit();
   return exitCode;
 }
 

@@ -23,7 +23,7 @@ if [ -n "$missing" ]; then
   echo "$missing" >&2
   echo "Install them (see 使用说明.txt):" >&2
   echo "  sudo apt-get install --no-install-recommends libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo \\" >&2
-  echo "    libqt6dbus6 libxcb1 libstdc++6 fonts-arphic-gbsn00lp fonts-arphic-gkai00mp" >&2
+  echo "    libqt6dbus6 libxcb1 libwayland-client0 libstdc++6 fonts-arphic-gbsn00lp fonts-arphic-gkai00mp" >&2
   exit 1
 fi
 exec ./vostrel

@@ -21,6 +21,11 @@ namespace platform {
 // sets what must precede it. False when there is no display at all.
 bool prepareWindowSystem();
 
+// At the normal end, after the main loop, right before the application object is destroyed:
+// lets the connection to the window system come to rest, so that Qt's teardown of it cannot
+// hang. Nothing may run Qt's event loop after it.
+void settleBeforeExit();
+
 // Maps the Windows face names the windows use ("宋体", "楷体_GB2312", "楷体", "华文行楷") to the
 // nearest fonts this system has, where it lacks them.
 void installFontSubstitutions();

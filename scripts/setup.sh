@@ -21,6 +21,7 @@ packages=(
   qt6-base-private-dev                            # Qt's per-screen scale, which has no public setter
   libjpeg-dev                                     # the JPEG decoder the pictures are drawn with
   libxcb1-dev                                     # what the program tells the X11 window manager
+  libwayland-dev                                  # a round trip on Qt's Wayland connection at the end
   qt6-wayland                                     # running on a Wayland desktop without X
   fonts-arphic-gbsn00lp                           # the Song face for "宋体"
   fonts-arphic-gkai00mp                           # the Kai face for "楷体_GB2312", "楷体", "华文行楷"
@@ -35,7 +36,7 @@ if [[ $preset != program ]]; then
     weston                                        # a headless Wayland compositor
     sway xwayland                                 # a headless wlroots compositor, with and without X
     kwin-wayland                                  # KWin's Wayland compositor, run headless (--virtual)
-    libwayland-dev libxkbcommon-dev               # the tests' virtual pointer and keyboard, and
+    libxkbcommon-dev                              # the tests' virtual pointer and keyboard, and
     plasma-wayland-protocols                      #   KWin's fake-input protocol for it
     imagemagick                                   # screenshots
     strace                                        # the modes the winner list's files are created with

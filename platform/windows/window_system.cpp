@@ -19,6 +19,8 @@ namespace platform {
 
 bool prepareWindowSystem() { return true; }
 
+void settleBeforeExit() {}
+
 void keepOffTaskbar(QWidget *) {}
 
 // Qt gives a window with an empty title the program's name, which the taskbar button would

@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -130,6 +132,22 @@ bool prepareWindowSystem() {
   else if (wayland)
     qputenv("QT_QPA_PLATFORM", "wayland");
   return x11 || wayland;
+}
+
+// Qt 6.4's Wayland client reads the display in an event thread; the main thread arms each of
+// its reads (wl_display_prepare_read) and wakes it. Qt stops that thread on its way out, and a
+// thread stopped after it was woken but before it ran leaves its read armed and never done.
+// libwayland then holds back every other reader for it: the thread that reads the frame
+// callbacks' queue, once the compositor sends anything more, waits in wl_display_read_events
+// for ever, and Qt waits for that thread. A round trip from the main thread cannot end before
+// an armed read has been done, and with no event loop after it nothing arms another.
+void settleBeforeExit() {
+  if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    return;
+  auto *display = static_cast<wl_display *>(
+      QGuiApplication::platformNativeInterface()->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
+  if (display)
+    wl_display_roundtrip(display);
 }
 
 } // namespace platform

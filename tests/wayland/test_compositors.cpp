@@ -348,10 +348,11 @@ private slots:
     QVERIFY(input(QStringLiteral("key tab")));
     QVERIFY(input(QStringLiteral("key space")));
     QTRY_VERIFY2_WITH_TIMEOUT(programSaid("count 37"), qPrintable(programFacts()), 10000);
-    // The program's normal end. Its process is not waited for: Qt 6.4's Wayland client now and
-    // then hangs in its own teardown after that (waiting for its event thread, which waits in
-    // wl_display_read_events), on weston as well, with no dialog ever open.
-    QTRY_VERIFY2_WITH_TIMEOUT(programSaid("exit-clean-up"), qPrintable(programFacts()), 20000);
+    // The program's normal end: the exit clean-up, then the process ends with code 0.
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->process().state(), QProcess::NotRunning, 20000);
+    QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->process().exitCode(), 0);
+    QVERIFY2(programSaid("exit-clean-up"), qPrintable(programFacts()));
   }
 };
 
