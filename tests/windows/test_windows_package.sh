@@ -150,24 +150,21 @@ menu_left_of_pointer() {
   } END { exit !found }'
 }
 # Under Wine with no window manager a right-click just after the stage has gone often shows no
-# menu (about one run in two here: Wine's focus is still moving between its windows), and on a
-# busy machine the menu can come so late that a second click would close it again. So the
-# click is given up to three times, each time only while no menu is there, each one waited
-# for, and each at the icon where it is docked then (Wine may dock it anew). A real Windows
-# has to confirm the first click (the note says so).
-for attempt in 1 2 3; do
+# menu (Wine's focus is still moving between its windows; seen here, with this build and with
+# earlier ones alike, taking up to three clicks, and more on a busy machine), and on a busy
+# machine the menu can come so late that a second click would close it again. So the click is
+# given up to six times, each time only while no menu is there, each one waited for, and each
+# at the icon where it is docked then (Wine may dock it anew). A real Windows has to confirm
+# the first click (the note says so).
+for attempt in 1 2 3 4 5 6; do
   menu_left_of_pointer && break
   # Wine's explorer sometimes puts a bare window of the strip's size over trayer's panel, which
-  # takes the clicks, and raising the panel does not keep it below for long. It is Wine's own
-  # stand-in for a notification area (a real Windows draws the area in Explorer): with no window
-  # manager here, taking it off the screen brings the docked icon back to the pointer.
-  for strip in $(xwininfo -root -children | awk '/"explorer.exe"\).* 64x24\+1856\+1056 / { print $1 }'); do
-    xdotool windowunmap "$strip" 2>/dev/null || true
-  done
+  # takes the clicks; with no window manager here, raising the panel brings the icon back on top.
+  xdotool search --class trayer windowraise %@ 2>/dev/null || true
   wait_for tray_icon_docked
   read -r icon_x icon_y < <(tray_icon)
   xdotool mousemove "$icon_x" "$icon_y" click 3
-  WAIT_SECONDS=10 wait_for menu_left_of_pointer && break
+  WAIT_SECONDS=5 wait_for menu_left_of_pointer && break
   echo "right-click $attempt on the tray icon at $icon_x,$icon_y showed no menu; windows in the strip:" >&2
   xwininfo -root -tree | awk '/ \+(18[5-9][0-9]|19[01][0-9])\+10[5-7][0-9]$/' >&2
   shot "5-no-menu-$attempt"
