@@ -159,13 +159,20 @@ bool Lifecycle::load(WindowSlot &w, bool dialogMode) {
 // A window that a dialog has disabled hands its activation on to that dialog, as a click on
 // it does.
 void Lifecycle::activate(WindowSlot &w) {
+  if (ProgramWindow *dialog = dialogOver(w)) {
+    bringBack(dialog);
+    return;
+  }
+  w.m_window->activateWindow();
+}
+
+// The open dialog that disabled the window `w` holds now, if any.
+ProgramWindow *Lifecycle::dialogOver(const WindowSlot &w) const {
   for (WindowSlot *dialog : registry())
     for (const WindowSlot::Disabled &d : dialog->m_disabledForMe)
-      if (d.slot == &w && d.window == w.m_window && dialog->m_window) {
-        bringBack(dialog->m_window);
-        return;
-      }
-  w.m_window->activateWindow();
+      if (d.slot == &w && d.window && d.window == w.m_window && dialog->m_window)
+        return dialog->m_window;
+  return nullptr;
 }
 
 // A click on a window that a dialog has disabled leaves the dialog on top with the focus under
@@ -173,13 +180,13 @@ void Lifecycle::activate(WindowSlot &w) {
 // all the same: sway raises it over the dialog, KWin keeps the dialog above without the focus.
 // Whenever the window system has made a disabled window active, its dialog comes back.
 void Lifecycle::focusWindowChanged() {
-  for (WindowSlot *dialog : registry())
-    for (const WindowSlot::Disabled &d : dialog->m_disabledForMe)
-      if (d.window && d.slot->m_window == d.window && dialog->m_window && dialog->m_window->isVisible() &&
-          platform::isActiveWindow(d.window)) {
-        bringBack(dialog->m_window);
-        return;
-      }
+  for (WindowSlot *w : registry()) {
+    ProgramWindow *dialog = dialogOver(*w);
+    if (dialog && dialog->isVisible() && platform::isActiveWindow(w->m_window)) {
+      bringBack(dialog);
+      return;
+    }
+  }
 }
 
 // The dialog on top with the focus. Where the window system only marks a window that asks for

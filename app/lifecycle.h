@@ -107,6 +107,7 @@ private:
   Lifecycle() = default;
   void carryOutDestruction(WindowSlot &w);
   void activate(WindowSlot &w);
+  ProgramWindow *dialogOver(const WindowSlot &w) const;
   void focusWindowChanged();
   void bringBack(ProgramWindow *dialog);
   std::vector<WindowSlot *> windowsToDisable(const WindowSlot &dialog) const;
