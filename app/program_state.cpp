@@ -1,5 +1,7 @@
 #include "app/program_state.h"
 
+#include "platform/system.h"
+
 namespace app {
 
 std::unique_ptr<DrawSlots> drawSlots;
@@ -10,6 +12,7 @@ namespace {
 draw::SteadyTickClock steadyClock;
 }
 draw::TickClock *tickClock = &steadyClock;
+platform::FileLayer *files = &platform::systemFiles();
 std::string runDirectory;
 
 } // namespace app

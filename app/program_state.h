@@ -3,6 +3,7 @@
 // thread, directly.
 
 #include "draw/random.h"
+#include "platform/files.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,7 @@ extern std::int32_t personCount;                  // 0 at start; "确定" writes
 extern std::optional<std::string> winnerListText; // absent at start; each record replaces it
 extern draw::RandomSource randomSource;           // generator state and seed accumulator
 extern draw::TickClock *tickClock;                // the millisecond tick counter; tests set it
+extern platform::FileLayer *files;                // the files the draw reads and writes; tests set it
 // The directory of the program file, without a trailing separator; also the current
 // directory from start-up on. Files are found by name in it.
 extern std::string runDirectory;

@@ -5,10 +5,10 @@
 // entries, lists of 1 to 100,000 names; then, in memory, the same rosters saved as GBK, as
 // UTF-8 with a byte-order mark and as UTF-8 without one.
 
-#include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/roster.h"
 #include "draw/winner_list.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "tests/support/fakes.h"
 
@@ -62,7 +62,7 @@ struct Cell {
 // Median microseconds of one announce and record; the list is put back to `list` before each.
 // A first press, not counted, tells how long one takes: a cell runs as many presses as fit in
 // about two seconds, at least 5 and at most `maxRuns`, an odd number so the median is one press.
-Cell medianPress(draw::FileLayer &files, const std::string &runDirectory, int entries, const std::string &list,
+Cell medianPress(platform::FileLayer &files, const std::string &runDirectory, int entries, const std::string &list,
                  int maxRuns, bool onDisk, MemoryFiles *memory) {
   const FakeLabel numberOnShow(std::to_string(entries));
   FakeLabel announcement;
@@ -142,7 +142,7 @@ int main() {
         memory.files[draw::rosterPath(runDirectory)] = roster;
       std::printf("%8d entries", entries);
       for (const std::string &list : lists) {
-        draw::FileLayer &files = onDisk ? platform::systemFiles() : static_cast<draw::FileLayer &>(memory);
+        platform::FileLayer &files = onDisk ? platform::systemFiles() : static_cast<platform::FileLayer &>(memory);
         const Cell cell = medianPress(files, runDirectory, entries, list, maxRuns, onDisk, &memory);
         if (first == 0)
           first = cell.medianUs;

@@ -218,7 +218,8 @@ std::string profileValue(std::string_view content, std::string_view section, std
   return value ? cutToLimit(*value) : std::string();
 }
 
-std::string readProfileString(FileLayer &files, std::string_view path, std::string_view section, std::string_view key) {
+std::string readProfileString(platform::FileLayer &files, std::string_view path, std::string_view section,
+                              std::string_view key) {
   path = skipLeadingControls(path);
   section = trimTrailingBlanks(skipLeadingControls(section));
   key = trimTrailingBlanks(skipLeadingControls(key));

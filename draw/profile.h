@@ -4,7 +4,7 @@
 // lines, blanks around names and values ignored, names matched whole and without regard to the
 // case of ASCII letters, the first section and the first entry of a name taken.
 
-#include "draw/files.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <string>
@@ -24,7 +24,8 @@ inline constexpr std::size_t kProfileValueLimit = 10239;
 // a file without a mark that is valid UTF-8 throughout (strictly: no overlong form, surrogate,
 // character above U+10FFFF or sequence cut off) and holds a byte of 80 (hex) or above; its value
 // is given in GBK, "?" standing for a character GBK lacks. Any other file is GBK bytes.
-std::string readProfileString(FileLayer &files, std::string_view path, std::string_view section, std::string_view key);
+std::string readProfileString(platform::FileLayer &files, std::string_view path, std::string_view section,
+                              std::string_view key);
 
 // The same rules applied to a file's content already in hand.
 std::string profileValue(std::string_view content, std::string_view section, std::string_view key);

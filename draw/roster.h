@@ -3,8 +3,8 @@
 // value = the person's name. The host edits it beforehand; the program only reads it, and
 // reads it afresh at every lookup so an edit takes effect at the next press of "暂停".
 
-#include "draw/files.h"
 #include "draw/text_label.h"
+#include "platform/files.h"
 
 #include <string>
 
@@ -14,6 +14,6 @@ namespace draw {
 std::string rosterPath(const std::string &runDirectory);
 
 // The name (GBK) for the number on show; the empty text when there is none.
-std::string rosterLookup(FileLayer &files, const std::string &runDirectory, const TextLabel &numberOnShow);
+std::string rosterLookup(platform::FileLayer &files, const std::string &runDirectory, const TextLabel &numberOnShow);
 
 } // namespace draw

@@ -8,7 +8,7 @@ namespace draw {
 
 std::string winnerListPath(const std::string &runDirectory) { return textJoin(runDirectory, "/中奖名单.txt"); }
 
-void announceAndRecord(FileLayer &files, const std::string &runDirectory, const TextLabel &numberOnShow,
+void announceAndRecord(platform::FileLayer &files, const std::string &runDirectory, const TextLabel &numberOnShow,
                        TextLabel &announcement, std::optional<std::string> &winnerListText) {
   static const std::string congratulations = gbk("恭喜");
   static const std::string wonAPrize = gbk("中奖了！");
@@ -40,6 +40,8 @@ void announceAndRecord(FileLayer &files, const std::string &runDirectory, const 
   files.replaceWhole(winnerListPath(runDirectory), content);
 }
 
-void deleteWinnerList(FileLayer &files, const std::string &runDirectory) { files.remove(winnerListPath(runDirectory)); }
+void deleteWinnerList(platform::FileLayer &files, const std::string &runDirectory) {
+  files.remove(winnerListPath(runDirectory));
+}
 
 } // namespace draw

@@ -1,9 +1,9 @@
 // The INI reader on arbitrary files, sections and keys: the roster is written by hand, saved by
 // any editor in any encoding, and may be anything at all.
 
-#include "draw/files.h"
 #include "draw/profile.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/files.h"
 #include "tests/support/fakes.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

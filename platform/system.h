@@ -1,10 +1,10 @@
 #pragma once
-// What the program needs of the operating system beyond Qt: its files (under the core's
-// FileLayer), the folder of the program file, and the GBK code page. One implementation per
-// system (posix/, windows/), picked in platform/CMakeLists.txt; nothing else in the program
-// makes these system calls. No Qt here: the core and its tests use it without a display.
+// What the program needs of the operating system beyond Qt: its files, the folder of the program
+// file, and the GBK code page. One implementation per system (linux/, windows/), picked in
+// platform/CMakeLists.txt; nothing else in the program makes these system calls. No Qt here: the
+// draw core and its tests use it without a display.
 
-#include "draw/files.h"
+#include "platform/files.h"
 
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@ namespace platform {
 
 // The real file system. Paths are native: the file system's own bytes on POSIX, UTF-8 on
 // Windows (every call there goes through the wide API, so any folder name works).
-draw::FileLayer &systemFiles();
+FileLayer &systemFiles();
 
 // The directory of the running program file, without a trailing separator, as a native path
 // with "/" between its parts ("C:" alone for a program in the root of a drive).

@@ -1,13 +1,9 @@
 #include "ui/draw_window.h"
 
 #include "app/lifecycle.h"
-#include "app/program_state.h"
+#include "app/prize_draw.h"
 #include "app/screen_scale.h"
-#include "draw/files.h"
 #include "draw/gbk.h"
-#include "draw/rolling_draw.h"
-#include "draw/winner_list.h"
-#include "platform/system.h"
 #include "platform/window_system.h"
 #include "ui/display_text.h"
 #include "ui/fonts.h"
@@ -122,7 +118,7 @@ void DrawWindow::onStartClicked() { 时钟1->setPeriod(kRollingPeriod); }
 
 void DrawWindow::onStopClicked() {
   时钟1->setPeriod(0);
-  draw::announceAndRecord(platform::systemFiles(), app::runDirectory, *透明标签1, *透明标签2, app::winnerListText);
+  app::announceAndRecord(*透明标签1, *透明标签2);
 }
 
 // Waits in the settings window's nested loop; this window may be gone when the load returns,
@@ -132,9 +128,7 @@ void DrawWindow::onSettingsClicked() { app::lifecycle().load(settingsWindowSlot,
 // On the press itself; the destruction is queued, so the label is still there afterwards.
 void DrawWindow::onCloseMarkPressed() { app::lifecycle().destroy(drawWindowSlot); }
 
-void DrawWindow::onTimerElapsed() {
-  draw::drawTick(app::randomSource, *app::tickClock, app::drawSlots->element(1), app::personCount, *透明标签1);
-}
+void DrawWindow::onTimerElapsed() { app::rollNumber(*透明标签1); }
 
 void DrawWindow::paintEvent(QPaintEvent *event) {
   if (m_stageRatio != devicePixelRatio()) {

@@ -1,10 +1,8 @@
 #include "ui/gift_window.h"
 
 #include "app/lifecycle.h"
-#include "app/program_state.h"
+#include "app/prize_draw.h"
 #include "draw/gbk.h"
-#include "draw/winner_list.h"
-#include "platform/system.h"
 #include "ui/control_theme.h"
 #include "ui/draw_window.h"
 #include "ui/jpeg_image.h"
@@ -67,7 +65,7 @@ void GiftWindow::openDrawWindow() { app::lifecycle().load(drawWindowSlot); }
 
 void GiftWindow::closeProgram() {
   // The list goes first, then the windows: the draw window, if open, before the gift window.
-  draw::deleteWinnerList(platform::systemFiles(), app::runDirectory);
+  app::deleteWinnerList();
   if (app::lifecycle().isLoaded(drawWindowSlot))
     app::lifecycle().destroy(drawWindowSlot);
   app::lifecycle().destroy(giftWindowSlot);

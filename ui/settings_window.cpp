@@ -1,9 +1,8 @@
 #include "ui/settings_window.h"
 
-#include "app/program_state.h"
+#include "app/prize_draw.h"
 #include "app/screen_scale.h"
 #include "draw/gbk.h"
-#include "draw/number.h"
 #include "platform/window_system.h"
 #include "ui/control_theme.h"
 #include "ui/display_text.h"
@@ -135,8 +134,7 @@ void SettingsWindow::onConfirmClicked() {
   // The same scheme again changes nothing visible; it keeps every window themed should the
   // application's style have been replaced since start-up.
   applyControlTheme(OliveGreenScheme);
-  const std::string typed = 编辑框2->boxText();
-  app::personCount = draw::truncateToInteger(draw::textToNumber(typed));
+  app::confirmPersonCount(编辑框2->boxText());
 }
 
 void SettingsWindow::onQuitClicked() { app::lifecycle().destroy(settingsWindowSlot); }

@@ -4,7 +4,7 @@
 // the private use area, where glibc has no characters.
 
 #include "platform/system.h"
-#include "platform/windows/wide.h"
+#include "wide.h"
 
 namespace platform {
 

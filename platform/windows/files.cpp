@@ -533,7 +533,7 @@ Outcome rewriteInPlace(const std::wstring &target, const std::string &bytes) {
   return isHeld(error, target) ? Outcome::Held : Outcome::Failed;
 }
 
-class SystemFiles final : public draw::FileLayer {
+class SystemFiles final : public FileLayer {
 public:
   std::optional<std::string> readWhole(const std::string &path) override {
     const std::optional<std::wstring> wide = widened(path);
@@ -624,7 +624,7 @@ public:
 
 } // namespace
 
-draw::FileLayer &systemFiles() {
+FileLayer &systemFiles() {
   static SystemFiles files;
   return files;
 }

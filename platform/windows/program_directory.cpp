@@ -1,5 +1,5 @@
 #include "platform/system.h"
-#include "platform/windows/wide.h"
+#include "wide.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // Stand-ins for the screen, the disk and the clock, for tests, benchmarks and fuzz targets
 // alike: plain C++, no Qt.
 
-#include "draw/files.h"
 #include "draw/random.h"
 #include "draw/text_label.h"
+#include "platform/files.h"
 
 #include <cstdint>
 #include <map>
@@ -38,7 +38,7 @@ private:
 
 // Files held in memory: a path not given is missing, one given as nothing is there but cannot
 // be read whole. Reads are counted.
-class MemoryFiles final : public draw::FileLayer {
+class MemoryFiles final : public platform::FileLayer {
 public:
   std::map<std::string, std::optional<std::string>> files;
   int reads = 0;

@@ -2,6 +2,7 @@
 
 #include "app/lifecycle.h"
 #include "app/program_state.h"
+#include "platform/system.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
 #include "ui/settings_window.h"
@@ -23,6 +24,7 @@ void ProgramFixture::reset(const std::string &runDirectory) {
   app::randomSource = {};
   clock.ms = 1000;
   app::tickClock = &clock;
+  app::files = &platform::systemFiles();
   app::runDirectory = runDirectory.empty() ? this->runDirectory() : runDirectory;
 }
 
@@ -37,6 +39,7 @@ void ProgramFixture::end() {
   closeAllWindows();
   app::drawSlots.reset();
   app::tickClock = programClock;
+  app::files = &platform::systemFiles();
 }
 
 void flushQueue() {

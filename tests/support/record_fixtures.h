@@ -2,9 +2,9 @@
 // Fixtures for the roster and winner list tests: a temporary run directory of their own, a file
 // layer that fails where a test says and logs what it was asked, and one press of "暂停".
 
-#include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "support/fakes.h"
 
@@ -61,7 +61,7 @@ private:
 
 // The real file layer underneath, with failures switched on by file name, and a log of every
 // call ("read 配置.ini", "replace 中奖名单.txt", "remove 中奖名单.txt") in the order made.
-class FailingFiles final : public draw::FileLayer {
+class FailingFiles final : public platform::FileLayer {
 public:
   explicit FailingFiles(std::vector<std::string> *log = nullptr) : m_log(log) {}
 
@@ -103,7 +103,7 @@ inline std::string announcementFor(const std::string &gbkName) {
 }
 
 // One press of "暂停" with `number` on show in the run directory.
-inline void press(draw::FileLayer &files, const std::string &runDirectory, const std::string &number,
+inline void press(platform::FileLayer &files, const std::string &runDirectory, const std::string &number,
                   FakeLabel &announcement, std::optional<std::string> &winnerListText) {
   const FakeLabel numberOnShow(number);
   draw::announceAndRecord(files, runDirectory, numberOnShow, announcement, winnerListText);

@@ -5,9 +5,9 @@
 // prefix of the names recorded: never torn, never empty once written; and that one clean record
 // afterwards leaves no copy of the list behind.
 
-#include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
+#include "platform/files.h"
 #include "support/record_fixtures.h"
 
 #include <QtTest>
@@ -36,7 +36,7 @@ std::string listOf(long count) {
 }
 
 // The real file layer, with a roster that always names the number on show.
-class GeneratedRoster final : public draw::FileLayer {
+class GeneratedRoster final : public platform::FileLayer {
 public:
   std::optional<std::string> readWhole(const std::string &path) override {
     if (path.size() >= fixtures::kRoster.size() &&

@@ -6,9 +6,9 @@
 // it plays two made-up users, as anyone else it is the host itself and skips what needs a
 // second user.
 
-#include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
+#include "platform/files.h"
 #include "support/record_fixtures.h"
 
 #include <QDirIterator>

@@ -1,12 +1,12 @@
 #pragma once
 // The one file layer: every read, write and deletion of the program's files goes through it,
 // so failures stay silent in one place and tests can put a failing disk underneath. The real
-// file system's is platform::systemFiles().
+// file system's is systemFiles() (system.h). No Qt here.
 
 #include <optional>
 #include <string>
 
-namespace draw {
+namespace platform {
 
 class FileLayer {
 public:
@@ -24,4 +24,4 @@ public:
   virtual bool remove(const std::string &path) = 0;
 };
 
-} // namespace draw
+} // namespace platform

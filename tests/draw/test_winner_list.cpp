@@ -1,9 +1,9 @@
 // Announce and record, and winner list deletion, checked byte for byte on files in a temporary
 // run directory. Every test starts in a fresh run directory whose roster has 1=张三.
 
-#include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
+#include "platform/files.h"
 #include "support/record_fixtures.h"
 
 #include <QtTest>
@@ -50,7 +50,7 @@ private slots:
 
 private:
   // One press of "暂停" with `number` on show, on the real file layer unless `files` is given.
-  void press(const std::string &number, draw::FileLayer &files = platform::systemFiles()) {
+  void press(const std::string &number, platform::FileLayer &files = platform::systemFiles()) {
     fixtures::press(files, m_dir->path(), number, m_announcement, m_winnerListText);
   }
 
@@ -208,7 +208,7 @@ void TestWinnerList::recordedNameComesFromSecondRosterRead() {
   if (formerList)
     m_dir->write(kList, *formerList);
 
-  class EditingFiles final : public draw::FileLayer {
+  class EditingFiles final : public platform::FileLayer {
   public:
     explicit EditingFiles(const RunDirectory &dir) : m_dir(dir) {}
     std::optional<std::string> readWhole(const std::string &path) override {

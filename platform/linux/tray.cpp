@@ -6,8 +6,8 @@
 
 #include "platform/window_system.h"
 
-#include "platform/x11/status_notifier.h"
-#include "platform/x11/xcb.h"
+#include "status_notifier.h"
+#include "xcb.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "platform/x11/status_notifier.h"
+#include "status_notifier.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -2,9 +2,9 @@
 // folder: what it reads, the permissions and links it keeps, a write that fails half-way, and
 // the copies of the list a killed program leaves behind. Every test starts in a fresh folder.
 
-#include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
+#include "platform/files.h"
 #include "support/record_fixtures.h"
 
 #include <QtTest>
@@ -49,7 +49,7 @@ void TestFiles::init() {
 void TestFiles::cleanup() { m_dir.reset(); }
 
 void TestFiles::readsWhatIsThere() {
-  draw::FileLayer &files = platform::systemFiles();
+  platform::FileLayer &files = platform::systemFiles();
   const std::string bytes = std::string("a\0\r\n\xFF", 5);
   m_dir->write("f", bytes);
   QVERIFY(::mkdir(m_dir->file("d").c_str(), 0755) == 0);

@@ -1,6 +1,6 @@
 #include "platform/window_system.h"
 
-#include "platform/x11/xcb.h"
+#include "xcb.h"
 
 #include <QGuiApplication>
 #include <QWidget>

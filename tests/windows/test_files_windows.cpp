@@ -4,9 +4,9 @@
 // Windows only; this project runs it under Wine, and where Wine behaves otherwise than Windows
 // the test says so.
 
-#include "draw/files.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
+#include "platform/files.h"
 #include "support/record_fixtures.h"
 
 #include <QElapsedTimer>
@@ -621,7 +621,7 @@ void TestFilesWindows::sweepsOnlyItsOwnLeftovers() {
 void TestFilesWindows::readsWhatIsThere() {
   Folder folder(QStringLiteral("读取Ω"));
   QVERIFY(folder.isValid());
-  draw::FileLayer &files = platform::systemFiles();
+  platform::FileLayer &files = platform::systemFiles();
   const std::string bytes = std::string("a\0\r\n\xFF", 5);
   folder.write("f", bytes);
   QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("d")));

@@ -234,7 +234,7 @@ bool rewriteInPlace(const std::string &path, const std::string &bytes) {
   return false;
 }
 
-class SystemFiles final : public draw::FileLayer {
+class SystemFiles final : public FileLayer {
 public:
   std::optional<std::string> readWhole(const std::string &path) override {
     // Non-blocking, so a FIFO or device of that name cannot hang the draw; only a regular
@@ -280,7 +280,7 @@ public:
 
 } // namespace
 
-draw::FileLayer &systemFiles() {
+FileLayer &systemFiles() {
   static SystemFiles files;
   return files;
 }

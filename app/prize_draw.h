@@ -1,0 +1,24 @@
+#pragma once
+// The draw's steps as the program takes them, on its own state (program_state.h): its file
+// layer, clock, random source and run directory. The windows call these on their controls'
+// events; only app/ hands the core the program's variables.
+
+#include "draw/text_label.h"
+
+#include <string>
+
+namespace app {
+
+// A tick of the rolling number: the number drawn last goes on show, the next one is drawn.
+void rollNumber(draw::TextLabel &numberOnShow);
+
+// "暂停" once the roll has stopped: the name for the number on show is announced and recorded.
+void announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextLabel &announcement);
+
+// "关闭程序": the winner list file goes.
+void deleteWinnerList();
+
+// "确定": the typed text, read as a number and truncated, becomes the person count.
+void confirmPersonCount(const std::string &typed);
+
+} // namespace app
