@@ -19,13 +19,6 @@ namespace {
 bool g_exitCleanUpRegistered = false;
 std::function<void()> g_afterExitCleanUp;
 
-constexpr const char *kNoDisplay =
-    "vostrel: no display to show its windows on: it needs an X11 display (DISPLAY) or a Wayland display "
-    "(WAYLAND_DISPLAY)\n";
-constexpr const char *kDisplayFailed =
-    "vostrel: cannot open the display: it needs a running X server (DISPLAY) or Wayland compositor "
-    "(WAYLAND_DISPLAY, with Debian's qt6-wayland)\n";
-
 // While the application object connects to the display, Qt reports a display it cannot open
 // as a fatal message, which aborts the process. Held back until the connection stands, its
 // messages give way to one line and exit code 1 instead; on success they go out as usual.
@@ -39,7 +32,7 @@ std::vector<HeldMessage> g_held;
 
 void holdWhileConnecting(QtMsgType type, const QMessageLogContext &context, const QString &text) {
   if (type == QtFatalMsg) {
-    std::fputs(kDisplayFailed, stderr);
+    std::fputs(platform::displayFailedText(), stderr);
     std::fflush(stderr);
     std::_Exit(1);
   }
@@ -74,10 +67,8 @@ void exitCleanUp() {
 
 int startUp(int argc, char **argv, const StartupOptions &options) {
   reserveMemoryForFatalError();
-  if (!prepareProcess()) {
-    std::fputs(kNoDisplay, stderr);
+  if (!prepareProcess())
     return 1;
-  }
   g_qtHandler = qInstallMessageHandler(holdWhileConnecting);
   QApplication application(argc, argv);
   releaseHeldMessages();

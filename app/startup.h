@@ -34,7 +34,8 @@ struct StartupOptions {
 int startUp(int argc, char **argv, const StartupOptions &options);
 
 // Puts the process-level settings in place that must precede the application object, the
-// window system among them. False when there is no display to show windows on at all.
+// window system among them. False, once the standard error has said why, when there is no
+// display to show windows on at all.
 bool prepareProcess();
 
 // Releases the draw slots and the winner list text; runs at most once, at the normal end.

@@ -18,8 +18,13 @@ class QWidget;
 namespace platform {
 
 // Before the application object exists: picks the window system to show the windows on, and
-// sets what must precede it. False when there is no display at all.
+// sets what must precede it. False, once a line on the standard error has said what is missing,
+// when there is no display at all.
 bool prepareWindowSystem();
+
+// The line for the standard error when the application object cannot connect to the display
+// prepareWindowSystem() picked.
+const char *displayFailedText();
 
 // At the normal end, after the main loop, right before the application object is destroyed:
 // lets the connection to the window system come to rest, so that Qt's teardown of it cannot

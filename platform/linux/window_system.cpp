@@ -10,6 +10,7 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -131,7 +132,16 @@ bool prepareWindowSystem() {
     qputenv("QT_QPA_PLATFORM", wayland ? "xcb;wayland" : "xcb");
   else if (wayland)
     qputenv("QT_QPA_PLATFORM", "wayland");
+  else
+    std::fputs("vostrel: no display to show its windows on: it needs an X11 display (DISPLAY) or a Wayland "
+               "display (WAYLAND_DISPLAY)\n",
+               stderr);
   return x11 || wayland;
+}
+
+const char *displayFailedText() {
+  return "vostrel: cannot open the display: it needs a running X server (DISPLAY) or Wayland compositor "
+         "(WAYLAND_DISPLAY, with Debian's qt6-wayland)\n";
 }
 
 // Qt 6.4's Wayland client reads the display in an event thread; the main thread arms each of

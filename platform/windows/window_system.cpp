@@ -19,6 +19,8 @@ namespace platform {
 
 bool prepareWindowSystem() { return true; }
 
+const char *displayFailedText() { return "vostrel: cannot start Qt's Windows platform\n"; }
+
 void settleBeforeExit() {}
 
 void keepOffTaskbar(QWidget *) {}
