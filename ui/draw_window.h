@@ -40,8 +40,8 @@ private:
   void paintStage(QPainter &painter, const QRect &area);
 
   // The controls, bottom of the stacking order first. Each is named here by its role and
-  // carries its designer name as object name, by which tests and the theme find it; the m_
-  // members below are the window's own state, not controls.
+  // carries its designer name as object name, by which the tests and benches find it; the
+  // m_ members below are the window's own state, not controls.
   TransparentLabel *numberLabel;       // 透明标签1: the rolling number
   TransparentLabel *announcementLabel; // 透明标签2: the name announced for the number
   WindowTimer *rollTimer;              // 时钟1: its ticks roll the number
