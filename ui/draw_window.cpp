@@ -86,39 +86,39 @@ DrawWindow::DrawWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
   setFixedSize(kSize);
 
   // Created bottom first, so the stacking order is the creation order.
-  透明标签1 = makeLabel(
+  numberLabel = makeLabel(
       this, "透明标签1", {24, 48, 1024, 128}, kInitialNumber,
       {"宋体", 96, 700, kRed, TransparentLabel::Embossed, TransparentLabel::Centre, false, TransparentLabel::Middle});
-  透明标签2 = makeLabel(this, "透明标签2", {24, 184, 1024, 80}, std::string(),
-                        {"楷体_GB2312", 56, 400, kBlue, TransparentLabel::Engraved, TransparentLabel::Centre, false,
-                         TransparentLabel::Middle});
-  时钟1 = new WindowTimer(this);
-  时钟1->setObjectName(QStringLiteral("时钟1"));
-  按钮1 = makeButton(this, "按钮1", {240, 600, 88, 48}, kStart);
-  按钮2 = makeButton(this, "按钮2", {488, 600, 88, 48}, kStop);
-  按钮3 = makeButton(this, "按钮3", {728, 600, 88, 48}, kSettings);
-  透明标签3 = makeLabel(this, "透明标签3", {952, 8, 72, 56}, kCloseMark,
+  announcementLabel = makeLabel(this, "透明标签2", {24, 184, 1024, 80}, std::string(),
+                                {"楷体_GB2312", 56, 400, kBlue, TransparentLabel::Engraved, TransparentLabel::Centre,
+                                 false, TransparentLabel::Middle});
+  rollTimer = new WindowTimer(this);
+  rollTimer->setObjectName(QStringLiteral("时钟1"));
+  startButton = makeButton(this, "按钮1", {240, 600, 88, 48}, kStart);
+  stopButton = makeButton(this, "按钮2", {488, 600, 88, 48}, kStop);
+  settingsButton = makeButton(this, "按钮3", {728, 600, 88, 48}, kSettings);
+  closeMark = makeLabel(this, "透明标签3", {952, 8, 72, 56}, kCloseMark,
                         {"楷体_GB2312", 96, 700, kRed, TransparentLabel::Plain, TransparentLabel::Centre, false,
                          TransparentLabel::Middle});
-  透明标签4 = makeLabel(
+  creditLabel = makeLabel(
       this, "透明标签4", {848, 688, 184, 80}, kCredit,
       {"楷体", 20, 700, kPink, TransparentLabel::Shadow, TransparentLabel::Left, true, TransparentLabel::Top});
 
-  connect(按钮1, &QPushButton::clicked, this, &DrawWindow::onStartClicked);
-  connect(按钮2, &QPushButton::clicked, this, &DrawWindow::onStopClicked);
-  connect(按钮3, &QPushButton::clicked, this, &DrawWindow::onSettingsClicked);
-  connect(透明标签3, &TransparentLabel::leftButtonPressed, this, &DrawWindow::onCloseMarkPressed);
-  connect(时钟1, &WindowTimer::elapsed, this, &DrawWindow::onTimerElapsed);
+  connect(startButton, &QPushButton::clicked, this, &DrawWindow::onStartClicked);
+  connect(stopButton, &QPushButton::clicked, this, &DrawWindow::onStopClicked);
+  connect(settingsButton, &QPushButton::clicked, this, &DrawWindow::onSettingsClicked);
+  connect(closeMark, &TransparentLabel::leftButtonPressed, this, &DrawWindow::onCloseMarkPressed);
+  connect(rollTimer, &WindowTimer::elapsed, this, &DrawWindow::onTimerElapsed);
 }
 
 // The taskbar button shows the program's icon and the empty title, not the program's name.
 void DrawWindow::created() { platform::showEmptyTitle(this); }
 
-void DrawWindow::onStartClicked() { 时钟1->setPeriod(kRollingPeriod); }
+void DrawWindow::onStartClicked() { rollTimer->setPeriod(kRollingPeriod); }
 
 void DrawWindow::onStopClicked() {
-  时钟1->setPeriod(0);
-  app::announceAndRecord(*透明标签1, *透明标签2);
+  rollTimer->setPeriod(0);
+  app::announceAndRecord(*numberLabel, *announcementLabel);
 }
 
 // Waits in the settings window's nested loop; this window may be gone when the load returns,
@@ -128,7 +128,7 @@ void DrawWindow::onSettingsClicked() { app::lifecycle().load(settingsWindowSlot,
 // On the press itself; the destruction is queued, so the label is still there afterwards.
 void DrawWindow::onCloseMarkPressed() { app::lifecycle().destroy(drawWindowSlot); }
 
-void DrawWindow::onTimerElapsed() { app::rollNumber(*透明标签1); }
+void DrawWindow::onTimerElapsed() { app::rollNumber(*numberLabel); }
 
 void DrawWindow::paintEvent(QPaintEvent *event) {
   if (m_stageRatio != devicePixelRatio()) {

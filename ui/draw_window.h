@@ -39,15 +39,17 @@ protected:
 private:
   void paintStage(QPainter &painter, const QRect &area);
 
-  // The controls, bottom of the stacking order first.
-  TransparentLabel *透明标签1;
-  TransparentLabel *透明标签2;
-  WindowTimer *时钟1;
-  QPushButton *按钮1;
-  QPushButton *按钮2;
-  QPushButton *按钮3;
-  TransparentLabel *透明标签3;
-  TransparentLabel *透明标签4;
+  // The controls, bottom of the stacking order first. Each is named here by its role and
+  // carries its designer name as object name, by which the tests and benches find it; the
+  // m_ members below are the window's own state, not controls.
+  TransparentLabel *numberLabel;       // 透明标签1: the rolling number
+  TransparentLabel *announcementLabel; // 透明标签2: the name announced for the number
+  WindowTimer *rollTimer;              // 时钟1: its ticks roll the number
+  QPushButton *startButton;            // 按钮1 "开始"
+  QPushButton *stopButton;             // 按钮2 "暂停"
+  QPushButton *settingsButton;         // 按钮3 "设置"
+  TransparentLabel *closeMark;         // 透明标签3 "×"
+  TransparentLabel *creditLabel;       // 透明标签4
 
   QImage m_stage;         // decoded at the first paint, kept until the window goes or changes scale
   qreal m_stageRatio = 0; // the device pixel ratio m_stage was chosen for, 0 before the first paint

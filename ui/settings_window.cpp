@@ -94,47 +94,47 @@ SettingsWindow::SettingsWindow(QWidget *owner)
   // Centred; move() places the outer frame.
   move(app::centredOnPrimaryScreen(QSize(kWidth, kHeight)));
 
-  分组框1 = makePanel(this, "分组框1", kPeople, QRect(0, 0, 168, 152));
-  标签1 = named(new StaticLabel(分组框1), "标签1");
-  标签1->setLabelText(kCountCaption);
-  标签1->setFont(controlFont(QGuiApplication::font().family().toUtf8().constData(), 15, 400));
-  标签1->setTextColour(kRed);
-  标签1->setBackgroundColour(kPanel);
-  标签1->setGeometry(8, 48, 48, 24);
-  编辑框2 = named(new EditBox(EditBox::Sunken, 分组框1), "编辑框2");
-  编辑框2->setFont(defaultGuiFont());
-  编辑框2->setColours(kBlack, kWhite);
-  编辑框2->setGeometry(56, 48, 88, 24);
-  按钮1 = makeButton(分组框1, "按钮1", kConfirm, QRect(64, 96, 48, 24));
+  peoplePanel = makePanel(this, "分组框1", kPeople, QRect(0, 0, 168, 152));
+  countCaption = named(new StaticLabel(peoplePanel), "标签1");
+  countCaption->setLabelText(kCountCaption);
+  countCaption->setFont(controlFont(QGuiApplication::font().family().toUtf8().constData(), 15, 400));
+  countCaption->setTextColour(kRed);
+  countCaption->setBackgroundColour(kPanel);
+  countCaption->setGeometry(8, 48, 48, 24);
+  countEdit = named(new EditBox(EditBox::Sunken, peoplePanel), "编辑框2");
+  countEdit->setFont(defaultGuiFont());
+  countEdit->setColours(kBlack, kWhite);
+  countEdit->setGeometry(56, 48, 88, 24);
+  confirmButton = makeButton(peoplePanel, "按钮1", kConfirm, QRect(64, 96, 48, 24));
 
-  分组框2 = makePanel(this, "分组框2", kOther, QRect(168, 0, 176, 152));
-  编辑框1 = named(new EditBox(EditBox::StaticEdge, 分组框2), "编辑框1");
-  编辑框1->setBoxText(kPlaceholderEdit);
-  编辑框1->setFont(controlFont(kKai, 12, 400));
-  编辑框1->setColours(kGreen, kWhite);
-  编辑框1->setGeometry(16, 48, 80, 24);
-  按钮2 = makeButton(分组框2, "按钮2", kPlaceholderButton, QRect(112, 48, 56, 24));
-  按钮3 = makeButton(分组框2, "按钮3", kQuit, QRect(112, 80, 56, 24));
-  透明标签1 = named(new TransparentLabel(分组框2), "透明标签1");
-  透明标签1->setLabelText(kDots);
-  透明标签1->setLabelFont(defaultGuiFont());
-  透明标签1->setTextColour(kGreen);
-  透明标签1->setEffect(TransparentLabel::Plain);
-  透明标签1->setHorizontalAlignment(TransparentLabel::Centre);
-  透明标签1->setWordWrap(true);
+  otherPanel = makePanel(this, "分组框2", kOther, QRect(168, 0, 176, 152));
+  placeholderEdit = named(new EditBox(EditBox::StaticEdge, otherPanel), "编辑框1");
+  placeholderEdit->setBoxText(kPlaceholderEdit);
+  placeholderEdit->setFont(controlFont(kKai, 12, 400));
+  placeholderEdit->setColours(kGreen, kWhite);
+  placeholderEdit->setGeometry(16, 48, 80, 24);
+  placeholderButton = makeButton(otherPanel, "按钮2", kPlaceholderButton, QRect(112, 48, 56, 24));
+  quitButton = makeButton(otherPanel, "按钮3", kQuit, QRect(112, 80, 56, 24));
+  dotsLabel = named(new TransparentLabel(otherPanel), "透明标签1");
+  dotsLabel->setLabelText(kDots);
+  dotsLabel->setLabelFont(defaultGuiFont());
+  dotsLabel->setTextColour(kGreen);
+  dotsLabel->setEffect(TransparentLabel::Plain);
+  dotsLabel->setHorizontalAlignment(TransparentLabel::Centre);
+  dotsLabel->setWordWrap(true);
   // It reaches 8 px below the panel, which cuts that part off.
-  透明标签1->setGeometry(56, 112, 96, 48);
+  dotsLabel->setGeometry(56, 112, 96, 48);
 
-  connect(按钮1, &QPushButton::clicked, this, &SettingsWindow::onConfirmClicked);
-  connect(按钮3, &QPushButton::clicked, this, &SettingsWindow::onQuitClicked);
-  // 按钮2 "待设置" has no handler: a click does nothing.
+  connect(confirmButton, &QPushButton::clicked, this, &SettingsWindow::onConfirmClicked);
+  connect(quitButton, &QPushButton::clicked, this, &SettingsWindow::onQuitClicked);
+  // placeholderButton has no handler: a click does nothing.
 }
 
 void SettingsWindow::onConfirmClicked() {
   // The same scheme again changes nothing visible; it keeps every window themed should the
   // application's style have been replaced since start-up.
   applyControlTheme(OliveGreenScheme);
-  app::confirmPersonCount(编辑框2->boxText());
+  app::confirmPersonCount(countEdit->boxText());
 }
 
 void SettingsWindow::onQuitClicked() { app::lifecycle().destroy(settingsWindowSlot); }

@@ -22,8 +22,8 @@ public:
   explicit SettingsWindow(QWidget *owner);
 
   // Handlers of the window's events, one each.
-  void onConfirmClicked(); // 按钮1 "确定": confirm person count
-  void onQuitClicked();    // 按钮3 "退出"
+  void onConfirmClicked(); // confirmButton: take the person count from countEdit
+  void onQuitClicked();    // quitButton: close the window
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -32,16 +32,18 @@ protected:
 private:
   void fitOuterFrame();
 
-  // The controls, in the order they are made, which is also their tab order.
-  GroupBox *分组框1;
-  StaticLabel *标签1;
-  EditBox *编辑框2;
-  QPushButton *按钮1;
-  GroupBox *分组框2;
-  EditBox *编辑框1;
-  QPushButton *按钮2;
-  QPushButton *按钮3;
-  TransparentLabel *透明标签1;
+  // The controls, in the order they are made, which is also their tab order. Each is named
+  // here by its role and carries its designer name as object name, by which the tests and
+  // benches find it.
+  GroupBox *peoplePanel;          // 分组框1 "人员设定"
+  StaticLabel *countCaption;      // 标签1 "人数："
+  EditBox *countEdit;             // 编辑框2: the person count the host types
+  QPushButton *confirmButton;     // 按钮1 "确定"
+  GroupBox *otherPanel;           // 分组框2 "其他待处理..."
+  EditBox *placeholderEdit;       // 编辑框1 "功能待该进...": editable, never read
+  QPushButton *placeholderButton; // 按钮2 "待设置", without a handler
+  QPushButton *quitButton;        // 按钮3 "退出"
+  TransparentLabel *dotsLabel;    // 透明标签1 "... ..."
 };
 
 } // namespace ui

@@ -38,8 +38,8 @@ ui::DrawWindow *openDrawWindow() {
 
 TransparentLabel *label(const char *name) { return support::control<TransparentLabel>(ui::drawWindowSlot, name); }
 QPushButton *button(const char *name) { return support::control<QPushButton>(ui::drawWindowSlot, name); }
-ui::WindowTimer *clock1() { return support::control<ui::WindowTimer>(ui::drawWindowSlot, "时钟1"); }
-QTimer *innerTimer() { return clock1() ? clock1()->findChild<QTimer *>() : nullptr; }
+ui::WindowTimer *rollTimer() { return support::control<ui::WindowTimer>(ui::drawWindowSlot, "时钟1"); }
+QTimer *innerTimer() { return rollTimer() ? rollTimer()->findChild<QTimer *>() : nullptr; }
 std::string number() { return label("透明标签1")->labelText(); }
 
 QImage rgb(const QImage &image) { return image.convertToFormat(QImage::Format_RGB32); }
@@ -122,7 +122,7 @@ private slots:
       QTest::keyClick(button(name), Qt::Key_Enter);
       QCOMPARE(clicks.count(), 0);
     }
-    QCOMPARE(clock1()->period(), 0);
+    QCOMPARE(rollTimer()->period(), 0);
   }
 
   // Where the "×" overlaps the number, the "×" is on top and takes the click.
@@ -149,8 +149,8 @@ private slots:
     QFETCH(int, period);
     openDrawWindow();
     for (int p : periods)
-      clock1()->setPeriod(p);
-    QCOMPARE(clock1()->period(), period);
+      rollTimer()->setPeriod(p);
+    QCOMPARE(rollTimer()->period(), period);
     QTEST(innerTimer()->isActive(), "running");
     if (period > 0) {
       QCOMPARE(innerTimer()->interval(), period);
@@ -163,27 +163,27 @@ private slots:
     openDrawWindow();
     app::personCount = 10;
     QCOMPARE(number(), draw::gbk("0000"));
-    emit clock1()->elapsed();
+    emit rollTimer()->elapsed();
     QCOMPARE(number(), std::string("0"));
     QCOMPARE(app::drawSlots->element(1), 5);
     m_program.clock.ms = 1020;
-    emit clock1()->elapsed();
+    emit rollTimer()->elapsed();
     QCOMPARE(number(), std::string("5"));
     QCOMPARE(app::drawSlots->element(1), 4);
     app::lifecycle().closeRequest(ui::drawWindowSlot);
     flushQueue();
     openDrawWindow();
     QCOMPARE(number(), draw::gbk("0000")); // a reopened window starts afresh
-    QCOMPARE(clock1()->period(), 0);
-    emit clock1()->elapsed();
+    QCOMPARE(rollTimer()->period(), 0);
+    emit rollTimer()->elapsed();
     QCOMPARE(number(), std::string("4")); // the number left pending
   }
 
   void startRollsThroughTheEventQueue() {
     openDrawWindow();
-    QSignalSpy ticks(clock1(), &ui::WindowTimer::elapsed);
+    QSignalSpy ticks(rollTimer(), &ui::WindowTimer::elapsed);
     button("按钮1")->click();
-    QCOMPARE(clock1()->period(), 20);
+    QCOMPARE(rollTimer()->period(), 20);
     QCOMPARE(ticks.count(), 0); // nothing at the click itself
     QCOMPARE(number(), draw::gbk("0000"));
     QTRY_VERIFY(ticks.count() >= 2);
@@ -192,7 +192,7 @@ private slots:
 
   void startWhileRollingKeepsTheOneTimerInPhase() {
     QWidget *w = openDrawWindow();
-    QSignalSpy ticks(clock1(), &ui::WindowTimer::elapsed);
+    QSignalSpy ticks(rollTimer(), &ui::WindowTimer::elapsed);
     button("按钮1")->click();
     QTRY_VERIFY(ticks.count() >= 1);
     QTRY_VERIFY(innerTimer()->remainingTime() <= 10);
@@ -208,11 +208,11 @@ private slots:
   void stopWhileStoppedKeepsItStopped() {
     openDrawWindow();
     button("按钮2")->click();
-    QCOMPARE(clock1()->period(), 0);
+    QCOMPARE(rollTimer()->period(), 0);
     QVERIFY(!innerTimer()->isActive());
     button("按钮1")->click();
     button("按钮2")->click();
-    QCOMPARE(clock1()->period(), 0);
+    QCOMPARE(rollTimer()->period(), 0);
     QVERIFY(!innerTimer()->isActive());
     QCOMPARE(number(), draw::gbk("0000"));
   }
@@ -227,8 +227,8 @@ private slots:
     QFETCH(bool, byEscape);
     openDrawWindow();
     QPointer<QTimer> timer = innerTimer();
-    QSignalSpy ticks(clock1(), &ui::WindowTimer::elapsed);
-    QSignalSpy clockGone(clock1(), &QObject::destroyed);
+    QSignalSpy ticks(rollTimer(), &ui::WindowTimer::elapsed);
+    QSignalSpy timerGone(rollTimer(), &QObject::destroyed);
     button("按钮1")->click();
     QTRY_VERIFY(ticks.count() >= 1);
     if (byEscape) {
@@ -244,7 +244,7 @@ private slots:
     const int seenAtRequest = ticks.count();
     // The roll has stopped for good once its timer has gone with the window: nothing is left
     // that could tick. The program's own loop carries the destruction out.
-    QTRY_VERIFY_WITH_TIMEOUT(clockGone.count() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(timerGone.count() == 1, 10000);
     QVERIFY(!timer);
     // A tick already queued before the destruction request may still have come; none after it.
     QVERIFY2(ticks.count() <= seenAtRequest + 1,
@@ -272,10 +272,10 @@ private slots:
   void settingsDisablesTheWindowWhileItKeepsTicking() {
     QFETCH(bool, closeDrawWindowInside);
     QWidget *w = openDrawWindow();
-    QSignalSpy ticks(clock1(), &ui::WindowTimer::elapsed);
+    QSignalSpy ticks(rollTimer(), &ui::WindowTimer::elapsed);
     int ticksInside = 0;
     bool disabledInside = false;
-    connect(clock1(), &ui::WindowTimer::elapsed, this, [&] {
+    connect(rollTimer(), &ui::WindowTimer::elapsed, this, [&] {
       if (app::lifecycle().nestedDialogLoops() == 0 || !app::lifecycle().isLoaded(ui::settingsWindowSlot))
         return;
       disabledInside = !w->isEnabled();
@@ -301,7 +301,7 @@ private slots:
       QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
     } else {
       QVERIFY(w->isEnabled());
-      QCOMPARE(clock1()->period(), 20);
+      QCOMPARE(rollTimer()->period(), 20);
     }
   }
 
@@ -328,7 +328,7 @@ private slots:
     const QImage before = onScreen(w);
     const QRect overlap(952, 48, 72, 16);
     QVERIFY(pixelsWhere(before, overlap, pureRed) > 10);
-    emit clock1()->elapsed(); // shows "0": a much shorter text
+    emit rollTimer()->elapsed(); // shows "0": a much shorter text
     QCOMPARE(number(), std::string("0"));
     const QImage after = onScreen(w); // no event processed since: the repaint was immediate
     const QImage fresh = drawnAfresh(w);
