@@ -10,12 +10,18 @@
 class ScaleTest : public QObject {
   Q_OBJECT
 
-  static support::HarnessResult run(const QString &screenFile, const QString &scenario) {
+  // Runs the scenario on the data row's screen and expects the row's facts, in order.
+  static void expectFacts(const QString &scenario) {
+    QFETCH(QString, screen);
+    QFETCH(QStringList, facts);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-               QStringLiteral("offscreen:configfile=" VOSTREL_SCREEN_DIR "/") + screenFile + QStringLiteral(".json"));
+               QStringLiteral("offscreen:configfile=" VOSTREL_SCREEN_DIR "/") + screen + QStringLiteral(".json"));
     QTemporaryDir runDirectory;
-    return support::runHarnessIn(env, scenario, runDirectory.path());
+    const support::HarnessResult result = support::runHarnessIn(env, scenario, runDirectory.path());
+    QVERIFY2(!result.crashed, qPrintable(result.errors));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.facts, facts);
   }
 
 private slots:
@@ -29,14 +35,7 @@ private slots:
                              << QStringList{"ratio 2", "gift from gift@2x.jpg", "stage from stage@2x.jpg",
                                             "exit-clean-up"};
   }
-  void picturesComeAtTheScreenScale() {
-    QFETCH(QString, screen);
-    QFETCH(QStringList, facts);
-    const support::HarnessResult result = run(screen, "picturesAtTheScreenScale");
-    QVERIFY2(!result.crashed, qPrintable(result.errors));
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.facts, facts);
-  }
+  void picturesComeAtTheScreenScale() { expectFacts(QStringLiteral("picturesAtTheScreenScale")); }
 
   // Places in the screen's own pixels. At 150% on 1920x1080 the desktop's scale would make the
   // stage 1536x1152 at (192, -36), its top and bottom off the screen; at 125% on 1366x768 it
@@ -64,14 +63,7 @@ private slots:
                                                       "settings 1572 898 698 364",
                                                       "exit-clean-up"};
   }
-  void stageFitsTheScreen() {
-    QFETCH(QString, screen);
-    QFETCH(QStringList, facts);
-    const support::HarnessResult result = run(screen, "windowsOnAScaledScreen");
-    QVERIFY2(!result.crashed, qPrintable(result.errors));
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.facts, facts);
-  }
+  void stageFitsTheScreen() { expectFacts(QStringLiteral("windowsOnAScaledScreen")); }
 };
 
 QTEST_GUILESS_MAIN(ScaleTest)
