@@ -22,6 +22,25 @@ namespace {
 using support::FakeLabel;
 using support::FixedTickClock;
 
+namespace {
+
+// A roll as the draw window runs it: its own generator, clock, number label and pending draw.
+struct Roll {
+  draw::RandomSource random;
+  FixedTickClock clock{0};
+  FakeLabel label{"0000"};
+  std::int32_t pending = 0;
+
+  // One tick with the clock at `ms`; returns the number drawn, held back for the next tick.
+  std::int32_t tick(std::uint32_t ms, std::int32_t count) {
+    clock.ms = ms;
+    draw::drawTick(random, clock, pending, count, label);
+    return pending;
+  }
+};
+
+} // namespace
+
 // A seed whose first output is the largest one: 3887973612 × 214013 + 2531011 = 0xFFFFFFFF
 // (mod 2^32), and (0xFFFFFFFF >> 16) AND 0x7FFF = 32767. Its second step gives 0xFFFFFFFF ×
 // 214013 + 2531011 = 2531011 - 214013 = 2316998 (mod 2^32), output 2316998 >> 16 = 35.
@@ -101,29 +120,21 @@ void TestRandom::firstOutputAfterSeeding() {
 
 // Three ticks with person count 10 from a fresh start: the clock reads 1000, 1020, 1020.
 void TestRandom::workedTicksInOrder() {
-  draw::RandomSource random;
-  FixedTickClock clock(0);
-  FakeLabel label("0000");
-  std::int32_t pending = 0;
+  Roll roll;
 
-  clock.ms = 1000;
-  draw::drawTick(random, clock, pending, 10, label);
-  QCOMPARE(random.accumulator, 332u);
-  QCOMPARE(pending, 5);
+  QCOMPARE(roll.tick(1000, 10), 5);
+  QCOMPARE(roll.random.accumulator, 332u);
 
-  clock.ms = 1020;
-  draw::drawTick(random, clock, pending, 10, label);
-  QCOMPARE(random.accumulator, 504u);
-  QCOMPARE(pending, 4);
+  QCOMPARE(roll.tick(1020, 10), 4);
+  QCOMPARE(roll.random.accumulator, 504u);
 
   // Seed 1524: 1524 × 214013 + 2531011 = 328686823, output 328686823 >> 16 = 5015, and
   // 1 + 5015 mod 10 = 6.
-  draw::drawTick(random, clock, pending, 10, label);
-  QCOMPARE(random.accumulator, 848u);
-  QCOMPARE(random.state, 328686823u);
-  QCOMPARE(pending, 6);
+  QCOMPARE(roll.tick(1020, 10), 6);
+  QCOMPARE(roll.random.accumulator, 848u);
+  QCOMPARE(roll.random.state, 328686823u);
 
-  QCOMPARE(label.history, (std::vector<std::string>{"0", "5", "4"}));
+  QCOMPARE(roll.label.history, (std::vector<std::string>{"0", "5", "4"}));
 }
 
 // The number drawn for given bounds from a given seed, and the generator's state after it,
@@ -207,27 +218,20 @@ void TestRandom::nonPositiveCountDrawsZeroOrOne_data() {
 // them shows 0 and 1 only, both.
 void TestRandom::nonPositiveCountDrawsZeroOrOne() {
   QFETCH(std::int32_t, count);
-  draw::RandomSource random;
-  FixedTickClock clock(1000);
-  FakeLabel label("0000");
-  std::int32_t pending = 0;
+  Roll roll;
   std::vector<std::int32_t> drawn;
-  for (const std::uint32_t ms : {1000u, 1020u, 1020u}) {
-    clock.ms = ms;
-    draw::drawTick(random, clock, pending, count, label);
-    drawn.push_back(pending);
-  }
+  for (const std::uint32_t ms : {1000u, 1020u, 1020u})
+    drawn.push_back(roll.tick(ms, count));
   QCOMPARE(drawn, (std::vector<std::int32_t>{0, 1, 1}));
 
   int seen[2] = {0, 0};
   for (std::uint32_t i = 0; i < 2000; ++i) {
-    clock.ms = 1040 + 20 * i;
-    draw::drawTick(random, clock, pending, count, label);
-    QVERIFY2(pending == 0 || pending == 1, qPrintable(QString::number(pending)));
-    ++seen[pending];
+    const std::int32_t drawnNow = roll.tick(1040 + 20 * i, count);
+    QVERIFY2(drawnNow == 0 || drawnNow == 1, qPrintable(QString::number(drawnNow)));
+    ++seen[drawnNow];
   }
   QVERIFY(seen[0] > 0 && seen[1] > 0);
-  for (const std::string &text : label.history)
+  for (const std::string &text : roll.label.history)
     QVERIFY(text == "0" || text == "1");
 }
 
@@ -257,17 +261,13 @@ void TestRandom::wideCountSpreadsEvenly() {
   const std::int32_t count = 100000;
   const int draws = 200000;
   const int bucketCount = 100;
-  draw::RandomSource random;
-  FixedTickClock clock(0);
-  FakeLabel label("0000");
-  std::int32_t pending = 0;
+  Roll roll;
   std::vector<int> buckets(bucketCount, 0);
   std::vector<bool> seen(count + 1, false);
   int above32768 = 0;
   int distinct = 0;
   for (int i = 0; i < draws; ++i) {
-    clock.ms = 1000u + 20u * static_cast<std::uint32_t>(i);
-    draw::drawTick(random, clock, pending, count, label);
+    const std::int32_t pending = roll.tick(1000u + 20u * static_cast<std::uint32_t>(i), count);
     QVERIFY(pending >= 1 && pending <= count);
     ++buckets[(pending - 1) / (count / bucketCount)];
     if (pending > 32768)
@@ -301,14 +301,11 @@ void TestRandom::wideCountSpreadsEvenly() {
 // The widest span needs a third output: two give at most 2^30 different values.
 void TestRandom::largestCountReachesTheTopHalf() {
   const int draws = 10000;
-  draw::RandomSource random;
-  FixedTickClock clock(0);
-  FakeLabel label("0000");
-  std::int32_t pending = 0;
+  Roll roll;
   int above = 0;
   for (int i = 0; i < draws; ++i) {
-    clock.ms = 20u * static_cast<std::uint32_t>(i);
-    draw::drawTick(random, clock, pending, std::numeric_limits<std::int32_t>::max(), label);
+    const std::int32_t pending =
+        roll.tick(20u * static_cast<std::uint32_t>(i), std::numeric_limits<std::int32_t>::max());
     QVERIFY(pending >= 1);
     if (pending > (1 << 30))
       ++above;
@@ -318,38 +315,27 @@ void TestRandom::largestCountReachesTheTopHalf() {
 }
 
 void TestRandom::tickShowsThePreviousDraw() {
-  draw::RandomSource random;
-  FixedTickClock clock(0);
-  FakeLabel label("0000");
-  std::int32_t pending = 0;
+  Roll roll;
   std::vector<std::string> drawn{"0"};
   for (std::uint32_t i = 0; i < 50; ++i) {
-    clock.ms = 5000 + 20 * i;
-    draw::drawTick(random, clock, pending, 1000, label);
+    const std::int32_t pending = roll.tick(5000 + 20 * i, 1000);
     QVERIFY(pending >= 1 && pending <= 1000);
     drawn.push_back(std::to_string(pending));
   }
   drawn.pop_back();
-  QCOMPARE(label.history, drawn);
+  QCOMPARE(roll.label.history, drawn);
 }
 
 void TestRandom::countChangeBoundsTheNextDraw() {
-  draw::RandomSource random;
-  FixedTickClock clock(0);
-  FakeLabel label("0000");
-  std::int32_t pending = 0;
-  clock.ms = 1000;
-  draw::drawTick(random, clock, pending, 10, label);
-  QCOMPARE(pending, 5);
+  Roll roll;
+  QCOMPARE(roll.tick(1000, 10), 5);
 
   // Person count 1 from here on: no generator step, and 1 shown from the tick after next.
-  clock.ms = 1020;
-  draw::drawTick(random, clock, pending, 1, label);
-  QCOMPARE(pending, 1);
-  QCOMPARE(random.state, 1352u);
-  draw::drawTick(random, clock, pending, 1, label);
-  draw::drawTick(random, clock, pending, 1, label);
-  QCOMPARE(label.history, (std::vector<std::string>{"0", "5", "1", "1"}));
+  QCOMPARE(roll.tick(1020, 1), 1);
+  QCOMPARE(roll.random.state, 1352u);
+  roll.tick(1020, 1);
+  roll.tick(1020, 1);
+  QCOMPARE(roll.label.history, (std::vector<std::string>{"0", "5", "1", "1"}));
 }
 
 QTEST_APPLESS_MAIN(TestRandom)
