@@ -1,7 +1,7 @@
 #pragma once
 // The draw's steps as the program takes them, on its own state (program_state.h): its file
 // layer, clock, random source and run directory. The windows call these on their controls'
-// events; only app/ hands the core the program's variables.
+// events; only app/ hands the draw core the program's variables.
 
 #include "draw/text_label.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the windows need of the window system beyond Qt: taskbar buttons and titles, the
-// frame's size, the choice of window system, and the notification area's mouse actions. One
-// implementation per window system (x11/, which also serves Wayland and Qt's offscreen
-// platform; windows/), picked in platform/CMakeLists.txt; nothing else in the program talks to
-// X11, D-Bus or Win32.
+// frame's size, the choice of window system and what to say when there is none, and the
+// notification area's mouse actions. One implementation per system (linux/ for X11, Wayland
+// and Qt's offscreen platform; windows/), picked in platform/CMakeLists.txt; nothing else in
+// the program talks to X11, Wayland, D-Bus or Win32.
 
 #include <QMargins>
 

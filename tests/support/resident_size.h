@@ -1,7 +1,7 @@
 #pragma once
 // The resident size of this process as Linux reports it in /proc/self/status, for the tests
-// and benches that measure memory. Plain C++, no Qt: the core tests and the benches include it
-// alike.
+// and benches that measure memory. Plain C++, no Qt: tests without the program (test_faults) and the
+// benches include it alike.
 
 #include <fstream>
 #include <string>
