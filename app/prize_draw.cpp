@@ -17,8 +17,6 @@ void announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextLabel &ann
 
 void deleteWinnerList() { draw::deleteWinnerList(*files, runDirectory); }
 
-void confirmPersonCount(const std::string &typed) {
-  personCount = draw::truncateToInteger(draw::textToNumber(typed));
-}
+void confirmPersonCount(const std::string &typed) { personCount = draw::truncateToInteger(draw::textToNumber(typed)); }
 
 } // namespace app
