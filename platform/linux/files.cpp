@@ -1,16 +1,16 @@
+#include "file_layer/copy_names.h"
 #include "platform/system.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::file_layer {
 
 namespace {
 
@@ -104,35 +104,6 @@ std::optional<std::string> resolvedTarget(const std::string &path) {
   return target;
 }
 
-// The copy of a list "x" is written as ".x.<16 random hex digits>.tmp" beside it. A shorter
-// run of hex digits counts too (a copy named with a process id in that place is a leftover
-// as well). No other name is ever taken for one.
-bool isTemporaryName(std::string_view name, std::string_view listName) {
-  constexpr std::string_view suffix = ".tmp";
-  const std::size_t fixed = 2 + listName.size() + suffix.size();
-  if (name.size() <= fixed || name.size() > fixed + 16 || name[0] != '.' ||
-      name.substr(1, listName.size()) != listName || name[1 + listName.size()] != '.' ||
-      name.substr(name.size() - suffix.size()) != suffix)
-    return false;
-  for (const char c : name.substr(2 + listName.size(), name.size() - fixed))
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-      return false;
-  return true;
-}
-
-std::optional<std::string> randomHex() {
-  unsigned char random[8];
-  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-    return std::nullopt;
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char byte : random) {
-    hex += digits[byte >> 4];
-    hex += digits[byte & 0xF];
-  }
-  return hex;
-}
-
 // Removes the copies of the list that a killed program left behind: only our own files of the
 // copy's name pattern, and never one whose writer still holds its lock (a running program).
 void removeLeftovers(const std::string &listPath) {
@@ -143,7 +114,7 @@ void removeLeftovers(const std::string &listPath) {
     return;
   const int dirFd = ::dirfd(dir);
   while (const dirent *entry = ::readdir(dir)) {
-    if (!isTemporaryName(entry->d_name, listName))
+    if (!isCopyName(entry->d_name, listName))
       continue;
     constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::openat(dirFd, entry->d_name, O_RDONLY | flags);
@@ -175,10 +146,10 @@ bool replaceThroughCopy(const std::string &target, const struct stat *existing, 
   std::string copyPath;
   int fd = -1;
   for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
-    const std::optional<std::string> hex = randomHex();
-    if (!hex)
+    const std::optional<std::string> name = copyName(baseNameOf(target));
+    if (!name)
       return false;
-    copyPath = directoryOf(target) + "/." + baseNameOf(target) + "." + *hex + ".tmp";
+    copyPath = directoryOf(target) + "/" + *name;
     fd = ::open(copyPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST)
       return false;
@@ -280,8 +251,16 @@ public:
 
 } // namespace
 
+bool randomBytes(unsigned char *bytes, std::size_t count) {
+  return ::getrandom(bytes, count, 0) == static_cast<ssize_t>(count);
+}
+
+} // namespace platform::file_layer
+
+namespace platform {
+
 FileLayer &systemFiles() {
-  static SystemFiles files;
+  static file_layer::SystemFiles files;
   return files;
 }
 

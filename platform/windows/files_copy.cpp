@@ -1,49 +1,18 @@
 // The list as it stands before a write, the copy that takes its place, and the copies a
 // killed program left beside it.
 
+#include "file_layer/copy_names.h"
 #include "files_internal.h"
 
 #include <aclapi.h>
 #include <bcrypt.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 namespace platform::file_layer {
-
-namespace {
-
-// The copy of a list "x" is written as ".x.<16 random hex digits>.tmp" beside it, as on every
-// system the program runs on. No other name is ever taken for one.
-bool isTemporaryName(std::wstring_view name, std::wstring_view listName) {
-  constexpr std::wstring_view suffix = L".tmp";
-  const std::size_t fixed = 2 + listName.size() + suffix.size();
-  if (name.size() <= fixed || name.size() > fixed + 16 || name[0] != L'.' ||
-      name.substr(1, listName.size()) != listName || name[1 + listName.size()] != L'.' ||
-      name.substr(name.size() - suffix.size()) != suffix)
-    return false;
-  for (const wchar_t c : name.substr(2 + listName.size(), name.size() - fixed))
-    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f')))
-      return false;
-  return true;
-}
-
-std::optional<std::wstring> randomHex() {
-  unsigned char random[8];
-  if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, random, sizeof random, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
-    return std::nullopt;
-  static const wchar_t digits[] = L"0123456789abcdef";
-  std::wstring hex;
-  for (const unsigned char byte : random) {
-    hex += digits[byte >> 4];
-    hex += digits[byte & 0xF];
-  }
-  return hex;
-}
-
-} // namespace
 
 void inspect(const std::wstring &named, ListFile &list) {
   list.state = ListFile::State::Unknown;
@@ -93,15 +62,14 @@ void inspect(const std::wstring &named, ListFile &list) {
 bool Copy::write(const ListFile &list, const std::string &bytes) {
   SECURITY_ATTRIBUTES security{sizeof security, list.security.get(), FALSE};
   for (int attempt = 0; attempt < 4 && !m_file.valid(); ++attempt) {
-    const std::optional<std::wstring> hex = randomHex();
-    if (!hex)
+    const std::optional<std::wstring> name = copyName(nameOf(list.target));
+    if (!name)
       return false;
     // Held without sharing until it is renamed or removed: a program sweeping leftovers
     // cannot take it, nor can anything else change it before it becomes the list. The list's
     // rights are its own from the first byte, so it is never more open than the list.
-    m_file =
-        openFile(folderOf(list.target) + L"." + nameOf(list.target) + L"." + *hex + L".tmp", GENERIC_WRITE | DELETE, 0,
-                 CREATE_NEW, list.attributes, list.security.get() ? &security : nullptr);
+    m_file = openFile(folderOf(list.target) + *name, GENERIC_WRITE | DELETE, 0, CREATE_NEW, list.attributes,
+                      list.security.get() ? &security : nullptr);
     if (!m_file.valid() && ::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
       return false;
   }
@@ -141,7 +109,7 @@ void removeLeftovers(const std::wstring &listPath) {
     return;
   constexpr DWORD kNotOurs = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
   do {
-    if (!isTemporaryName(found.cFileName, listName) || (found.dwFileAttributes & kNotOurs))
+    if (!isCopyName(found.cFileName, listName) || (found.dwFileAttributes & kNotOurs))
       continue;
     Handle copy = openFile(folder + found.cFileName, DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL, 0, OPEN_EXISTING,
                            FILE_FLAG_OPEN_REPARSE_POINT);
@@ -150,6 +118,11 @@ void removeLeftovers(const std::wstring &listPath) {
       deleteThrough(copy);
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
+}
+
+bool randomBytes(unsigned char *bytes, std::size_t count) {
+  return count <= ULONG_MAX &&
+         BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(count), BCRYPT_USE_SYSTEM_PREFERRED_RNG));
 }
 
 } // namespace platform::file_layer
