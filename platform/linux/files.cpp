@@ -1,5 +1,5 @@
 #include "file_layer/copy_names.h"
-#include "platform/system.h"
+#include "file_layer/system_files.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -205,63 +205,49 @@ bool rewriteInPlace(const std::string &path, const std::string &bytes) {
   return false;
 }
 
-class SystemFiles final : public FileLayer {
-public:
-  std::optional<std::string> readWhole(const std::string &path) override {
-    // Non-blocking, so a FIFO or device of that name cannot hang the draw; only a regular
-    // file is read.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) {
-      if (errno == ENOENT || errno == ENOTDIR)
-        return std::string();
-      return std::nullopt;
-    }
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-      return std::nullopt;
-    return readToEnd(fd.get(), st.st_size);
-  }
-
-  // Crash safe through a copy where one can be made; otherwise what a plain overwrite does, so
-  // a name is lost only where a plain overwrite would lose it too.
-  bool replaceWhole(const std::string &path, const std::string &bytes) override {
-    const std::optional<std::string> target = resolvedTarget(path);
-    if (!target)
-      return rewriteInPlace(path, bytes); // a link that leads nowhere: its target is created
-    struct stat st;
-    const bool exists = ::stat(target->c_str(), &st) == 0;
-    // Not a file, or a list the host made read-only: it stays as it is, as under a plain
-    // overwrite.
-    if (exists && (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0))
-      return false;
-    const bool written = replaceThroughCopy(*target, exists ? &st : nullptr, bytes) || rewriteInPlace(*target, bytes);
-    removeLeftovers(*target);
-    return written;
-  }
-
-  bool remove(const std::string &path) override {
-    const std::optional<std::string> target = resolvedTarget(path);
-    const bool removed = ::unlink(path.c_str()) == 0;
-    removeLeftovers(path);
-    if (target && *target != path)
-      removeLeftovers(*target);
-    return removed;
-  }
-};
-
 } // namespace
+
+std::optional<std::string> SystemFiles::readWhole(const std::string &path) {
+  // Non-blocking, so a FIFO or device of that name cannot hang the draw; only a regular
+  // file is read.
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return std::string();
+    return std::nullopt;
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return readToEnd(fd.get(), st.st_size);
+}
+
+bool SystemFiles::replaceWhole(const std::string &path, const std::string &bytes) {
+  const std::optional<std::string> target = resolvedTarget(path);
+  if (!target)
+    return rewriteInPlace(path, bytes); // a link that leads nowhere: its target is created
+  struct stat st;
+  const bool exists = ::stat(target->c_str(), &st) == 0;
+  // Not a file, or a list the host made read-only: it stays as it is, as under a plain
+  // overwrite.
+  if (exists && (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0))
+    return false;
+  const bool written = replaceThroughCopy(*target, exists ? &st : nullptr, bytes) || rewriteInPlace(*target, bytes);
+  removeLeftovers(*target);
+  return written;
+}
+
+bool SystemFiles::remove(const std::string &path) {
+  const std::optional<std::string> target = resolvedTarget(path);
+  const bool removed = ::unlink(path.c_str()) == 0;
+  removeLeftovers(path);
+  if (target && *target != path)
+    removeLeftovers(*target);
+  return removed;
+}
 
 bool randomBytes(unsigned char *bytes, std::size_t count) {
   return ::getrandom(bytes, count, 0) == static_cast<ssize_t>(count);
 }
 
 } // namespace platform::file_layer
-
-namespace platform {
-
-FileLayer &systemFiles() {
-  static file_layer::SystemFiles files;
-  return files;
-}
-
-} // namespace platform

@@ -6,7 +6,7 @@
 //   files_held.cpp       files another program holds for now, and the patience with them
 //   files_copy.cpp       the list as it stands, the copy that replaces it, and leftover copies
 //   files_in_place.cpp   the plain overwrite where no copy can be made
-//   files.cpp            the file layer itself, which puts them together
+//   files.cpp            SystemFiles (file_layer/system_files.h), which puts them together
 // Private to this folder.
 
 #include <windows.h>
