@@ -8,7 +8,7 @@
 
 #include <QtTest>
 
-#include <sys/stat.h>
+#include <filesystem>
 
 using draw::gbk;
 using fixtures::announcementFor;
@@ -242,8 +242,8 @@ void TestWinnerList::unreadableListIsLeftUntouched() {
   QFETCH(bool, directoryInPlace);
   const std::string former = gbk("甲\r\n乙");
   if (directoryInPlace) {
-    QVERIFY(::mkdir(m_dir->file(kList).c_str(), 0755) == 0);
-    std::ofstream(m_dir->file(kList) + "/inside") << "kept";
+    QVERIFY(std::filesystem::create_directory(m_dir->native(kList)));
+    m_dir->write(kList + "/inside", "kept");
   } else {
     m_dir->write(kList, former);
   }
@@ -301,7 +301,7 @@ void TestWinnerList::deletionOfMissingOrUndeletableListChangesNothing() {
   draw::deleteWinnerList(platform::systemFiles(), m_dir->path());
   QCOMPARE(m_dir->entries(), std::set<std::string>{kRoster});
 
-  QVERIFY(::mkdir(m_dir->file(kList).c_str(), 0755) == 0);
+  QVERIFY(std::filesystem::create_directory(m_dir->native(kList)));
   draw::deleteWinnerList(platform::systemFiles(), m_dir->path());
   QVERIFY(QFileInfo(QString::fromStdString(m_dir->file(kList))).isDir());
 }
