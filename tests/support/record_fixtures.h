@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace fixtures {
+namespace support {
 
 inline const std::string kRoster = "配置.ini";
 inline const std::string kList = "中奖名单.txt";
@@ -108,9 +108,6 @@ private:
   std::vector<std::string> *m_log;
 };
 
-using support::FakeLabel;
-using support::MemoryFiles;
-
 // The announcement for a GBK name: "恭喜" + name + "中奖了！".
 inline std::string announcementFor(const std::string &gbkName) {
   return draw::gbk("恭喜") + gbkName + draw::gbk("中奖了！");
@@ -149,10 +146,7 @@ inline std::string roster(std::initializer_list<const char *> utf8Lines) {
   return content;
 }
 
-} // namespace fixtures
-
 // Byte strings in failure messages: printable ASCII as it is, every other byte as \xHH.
-namespace fixtures {
 inline QByteArray shown(const std::string &bytes) {
   QByteArray out = "\"";
   for (const unsigned char c : bytes) {
@@ -163,23 +157,23 @@ inline QByteArray shown(const std::string &bytes) {
   }
   return out + "\"";
 }
-} // namespace fixtures
+} // namespace support
 
 namespace QTest {
-template <> inline char *toString(const std::string &bytes) { return qstrdup(fixtures::shown(bytes).constData()); }
+template <> inline char *toString(const std::string &bytes) { return qstrdup(support::shown(bytes).constData()); }
 template <> inline char *toString(const std::optional<std::string> &bytes) {
-  return qstrdup(bytes ? fixtures::shown(*bytes).constData() : "(none)");
+  return qstrdup(bytes ? support::shown(*bytes).constData() : "(none)");
 }
 template <> inline char *toString(const std::vector<std::string> &items) {
   QByteArray out = "{";
   for (const std::string &item : items)
-    out += fixtures::shown(item) + " ";
+    out += support::shown(item) + " ";
   return qstrdup((out + "}").constData());
 }
 template <> inline char *toString(const std::set<std::string> &items) {
   QByteArray out = "{";
   for (const std::string &item : items)
-    out += fixtures::shown(item) + " ";
+    out += support::shown(item) + " ";
   return qstrdup((out + "}").constData());
 }
 } // namespace QTest

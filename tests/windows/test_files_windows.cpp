@@ -23,11 +23,11 @@
 #include <winioctl.h>
 
 using draw::gbk;
-using fixtures::announcementFor;
-using fixtures::kList;
-using fixtures::kRoster;
-using fixtures::press;
-using fixtures::RunDirectory;
+using support::announcementFor;
+using support::kList;
+using support::kRoster;
+using support::press;
+using support::RunDirectory;
 
 namespace {
 
@@ -271,13 +271,13 @@ void TestFilesWindows::recordsExactBytesUnderAnyFolderName() {
 
   RunDirectory folder(folderName);
   QVERIFY(folder.isValid());
-  folder.write(kRoster, fixtures::roster({"1=张三"}));
+  folder.write(kRoster, support::roster({"1=张三"}));
   if (former)
     folder.write(kList, *former);
   std::optional<CurrentFolder> current;
   if (relative)
     current.emplace(QString::fromStdString(folder.path()));
-  fixtures::FakeLabel announcement;
+  support::FakeLabel announcement;
   std::optional<std::string> text;
 
   press(platform::systemFiles(), relative ? "." : folder.path(), "1", announcement, text);
@@ -386,10 +386,10 @@ void TestFilesWindows::linkedListIsWrittenWhereTheLinkLeads() {
 void TestFilesWindows::readOnlyListIsNeitherWrittenNorDeleted() {
   RunDirectory folder;
   QVERIFY(folder.isValid());
-  folder.write(kRoster, fixtures::roster({"1=张三"}));
+  folder.write(kRoster, support::roster({"1=张三"}));
   folder.write(kList, gbk("甲"));
   QVERIFY(::SetFileAttributesW(folder.native(kList).c_str(), FILE_ATTRIBUTE_READONLY));
-  fixtures::FakeLabel announcement;
+  support::FakeLabel announcement;
   std::optional<std::string> text;
 
   press(platform::systemFiles(), folder.path(), "1", announcement, text);
@@ -481,7 +481,7 @@ void TestFilesWindows::longHoldGivesUpLeavingListAsItWas() {
   QFETCH(bool, lockTail);
   RunDirectory folder(QStringLiteral("占用"));
   QVERIFY(folder.isValid());
-  folder.write(kRoster, fixtures::roster({"1=张三"}));
+  folder.write(kRoster, support::roster({"1=张三"}));
   folder.write(kList, gbk("甲"));
   if (lockTail && !locksStopWrites(folder))
     QSKIP("a byte-range lock does not stop another handle's writes here (Wine)");
@@ -489,7 +489,7 @@ void TestFilesWindows::longHoldGivesUpLeavingListAsItWas() {
   QVERIFY(hold.isValid());
   if (lockTail)
     QVERIFY(hold.lockFrom(DWORD(gbk("甲").size())));
-  fixtures::FakeLabel announcement;
+  support::FakeLabel announcement;
   std::optional<std::string> text;
   QElapsedTimer timer;
   timer.start();
@@ -550,8 +550,8 @@ void TestFilesWindows::sweepsOnlyItsOwnLeftovers() {
   RunDirectory folder(QStringLiteral("残留"));
   QVERIFY(folder.isValid());
   folder.write(kList, gbk("甲"));
-  const std::vector<std::string> leftovers = fixtures::leftoverCopies();
-  const std::vector<std::string> others = fixtures::namesNotSwept();
+  const std::vector<std::string> leftovers = support::leftoverCopies();
+  const std::vector<std::string> others = support::namesNotSwept();
   for (const std::string &name : leftovers)
     folder.write(name, gbk("旧"));
   for (const std::string &name : others)
