@@ -1,4 +1,5 @@
 #include "file_layer/copy_names.h"
+#include "file_layer/read_to_end.h"
 #include "file_layer/system_files.h"
 
 #include <cerrno>
@@ -13,9 +14,6 @@
 namespace platform::file_layer {
 
 namespace {
-
-// A file larger than this is not held in memory: it reads as "cannot be read whole".
-constexpr off_t kLargestReadable = off_t(1) << 30;
 
 class FileDescriptor {
 public:
@@ -47,35 +45,18 @@ bool writeAllAt(int fd, const char *data, std::size_t size, off_t offset) {
   return true;
 }
 
-// Every byte of an open regular file from its current position, `expected` of them as fstat
-// saw it; the file may have grown since, so it is read on to its end. Nothing when it cannot be
-// read or grows beyond what is held in memory.
+// Every byte of an open regular file, `expected` of them as fstat saw it (read_to_end.h).
 std::optional<std::string> readToEnd(int fd, off_t expected) {
-  if (expected > kLargestReadable)
-    return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(expected), '\0');
-  std::size_t done = 0;
-  char more[4096];
-  for (;;) {
-    // Straight into the string while it has room; beyond that through a small buffer, so a
-    // file read whole is never copied into a larger string just to find its end.
-    const bool room = done < bytes.size();
-    const ssize_t n = ::read(fd, room ? bytes.data() + done : more, room ? bytes.size() - done : sizeof more);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return std::nullopt;
-    if (n == 0)
-      break;
-    if (!room) {
-      if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargestReadable))
+  const auto readAt = [fd](char *into, std::size_t most, std::size_t offset) -> std::optional<std::size_t> {
+    for (;;) {
+      const ssize_t n = ::pread(fd, into, most, static_cast<off_t>(offset));
+      if (n >= 0)
+        return static_cast<std::size_t>(n);
+      if (errno != EINTR)
         return std::nullopt;
-      bytes.append(more, static_cast<std::size_t>(n));
     }
-    done += static_cast<std::size_t>(n);
-  }
-  bytes.resize(done);
-  return bytes;
+  };
+  return readToEndWith(static_cast<std::uint64_t>(expected), readAt);
 }
 
 std::string directoryOf(const std::string &path) {

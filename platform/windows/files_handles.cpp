@@ -1,17 +1,11 @@
 // Opening, reading, writing and deleting through a handle.
 
+#include "file_layer/read_to_end.h"
 #include "files_internal.h"
 
 #include <algorithm>
 
 namespace platform::file_layer {
-
-namespace {
-
-// A file larger than this is not held in memory: it reads as "cannot be read whole".
-constexpr ULONGLONG kLargestReadable = ULONGLONG(1) << 30;
-
-} // namespace
 
 Handle openFile(const std::wstring &path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
                 SECURITY_ATTRIBUTES *security) {
@@ -52,39 +46,20 @@ bool setLength(HANDLE file, ULONGLONG length) {
 }
 
 std::optional<std::string> readToEnd(HANDLE file, ULONGLONG expected, DWORD &error) {
-  error = ERROR_FILE_TOO_LARGE;
-  if (expected > kLargestReadable)
-    return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(expected), '\0');
-  std::size_t done = 0;
-  char more[4096];
-  for (;;) {
-    const bool room = done < bytes.size();
+  error = ERROR_FILE_TOO_LARGE; // unless a read fails otherwise
+  const auto readAt = [&](char *into, std::size_t most, std::size_t offset) -> std::optional<std::size_t> {
     OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(ULONGLONG(done));
-    at.OffsetHigh = static_cast<DWORD>(ULONGLONG(done) >> 32);
+    at.Offset = static_cast<DWORD>(ULONGLONG(offset));
+    at.OffsetHigh = static_cast<DWORD>(ULONGLONG(offset) >> 32);
     DWORD got = 0;
-    if (!::ReadFile(file, room ? bytes.data() + done : more,
-                    room ? static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, DWORD(1) << 24)) : sizeof more,
-                    &got, &at)) {
-      error = ::GetLastError();
-      if (error != ERROR_HANDLE_EOF)
-        return std::nullopt;
-      got = 0;
-    }
-    if (got == 0)
-      break;
-    if (!room) {
-      if (bytes.size() + got > kLargestReadable) {
-        error = ERROR_FILE_TOO_LARGE;
-        return std::nullopt;
-      }
-      bytes.append(more, got);
-    }
-    done += got;
-  }
-  bytes.resize(done);
-  return bytes;
+    if (::ReadFile(file, into, static_cast<DWORD>(std::min<std::size_t>(most, DWORD(1) << 24)), &got, &at))
+      return got;
+    if (::GetLastError() == ERROR_HANDLE_EOF)
+      return 0;
+    error = ::GetLastError();
+    return std::nullopt;
+  };
+  return readToEndWith(expected, readAt);
 }
 
 void deleteThrough(Handle &file) {
