@@ -1,21 +1,19 @@
-#include "platform/system.h"
+#include "file_layer/copy_names.h"
+#include "file_layer/read_to_end.h"
+#include "file_layer/system_files.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::file_layer {
 
 namespace {
-
-// A file larger than this is not held in memory: it reads as "cannot be read whole".
-constexpr off_t kLargestReadable = off_t(1) << 30;
 
 class FileDescriptor {
 public:
@@ -47,35 +45,18 @@ bool writeAllAt(int fd, const char *data, std::size_t size, off_t offset) {
   return true;
 }
 
-// Every byte of an open regular file from its current position, `expected` of them as fstat
-// saw it; the file may have grown since, so it is read on to its end. Nothing when it cannot be
-// read or grows beyond what is held in memory.
+// Every byte of an open regular file, `expected` of them as fstat saw it (read_to_end.h).
 std::optional<std::string> readToEnd(int fd, off_t expected) {
-  if (expected > kLargestReadable)
-    return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(expected), '\0');
-  std::size_t done = 0;
-  char more[4096];
-  for (;;) {
-    // Straight into the string while it has room; beyond that through a small buffer, so a
-    // file read whole is never copied into a larger string just to find its end.
-    const bool room = done < bytes.size();
-    const ssize_t n = ::read(fd, room ? bytes.data() + done : more, room ? bytes.size() - done : sizeof more);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return std::nullopt;
-    if (n == 0)
-      break;
-    if (!room) {
-      if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargestReadable))
+  const auto readAt = [fd](char *into, std::size_t most, std::size_t offset) -> std::optional<std::size_t> {
+    for (;;) {
+      const ssize_t n = ::pread(fd, into, most, static_cast<off_t>(offset));
+      if (n >= 0)
+        return static_cast<std::size_t>(n);
+      if (errno != EINTR)
         return std::nullopt;
-      bytes.append(more, static_cast<std::size_t>(n));
     }
-    done += static_cast<std::size_t>(n);
-  }
-  bytes.resize(done);
-  return bytes;
+  };
+  return readToEndWith(static_cast<std::uint64_t>(expected), readAt);
 }
 
 std::string directoryOf(const std::string &path) {
@@ -104,35 +85,6 @@ std::optional<std::string> resolvedTarget(const std::string &path) {
   return target;
 }
 
-// The copy of a list "x" is written as ".x.<16 random hex digits>.tmp" beside it. A shorter
-// run of hex digits counts too (a copy named with a process id in that place is a leftover
-// as well). No other name is ever taken for one.
-bool isTemporaryName(std::string_view name, std::string_view listName) {
-  constexpr std::string_view suffix = ".tmp";
-  const std::size_t fixed = 2 + listName.size() + suffix.size();
-  if (name.size() <= fixed || name.size() > fixed + 16 || name[0] != '.' ||
-      name.substr(1, listName.size()) != listName || name[1 + listName.size()] != '.' ||
-      name.substr(name.size() - suffix.size()) != suffix)
-    return false;
-  for (const char c : name.substr(2 + listName.size(), name.size() - fixed))
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-      return false;
-  return true;
-}
-
-std::optional<std::string> randomHex() {
-  unsigned char random[8];
-  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-    return std::nullopt;
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char byte : random) {
-    hex += digits[byte >> 4];
-    hex += digits[byte & 0xF];
-  }
-  return hex;
-}
-
 // Removes the copies of the list that a killed program left behind: only our own files of the
 // copy's name pattern, and never one whose writer still holds its lock (a running program).
 void removeLeftovers(const std::string &listPath) {
@@ -143,7 +95,7 @@ void removeLeftovers(const std::string &listPath) {
     return;
   const int dirFd = ::dirfd(dir);
   while (const dirent *entry = ::readdir(dir)) {
-    if (!isTemporaryName(entry->d_name, listName))
+    if (!isCopyName(entry->d_name, listName))
       continue;
     constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::openat(dirFd, entry->d_name, O_RDONLY | flags);
@@ -175,10 +127,10 @@ bool replaceThroughCopy(const std::string &target, const struct stat *existing, 
   std::string copyPath;
   int fd = -1;
   for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
-    const std::optional<std::string> hex = randomHex();
-    if (!hex)
+    const std::optional<std::string> name = copyName(baseNameOf(target));
+    if (!name)
       return false;
-    copyPath = directoryOf(target) + "/." + baseNameOf(target) + "." + *hex + ".tmp";
+    copyPath = directoryOf(target) + "/" + *name;
     fd = ::open(copyPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST)
       return false;
@@ -234,55 +186,49 @@ bool rewriteInPlace(const std::string &path, const std::string &bytes) {
   return false;
 }
 
-class SystemFiles final : public FileLayer {
-public:
-  std::optional<std::string> readWhole(const std::string &path) override {
-    // Non-blocking, so a FIFO or device of that name cannot hang the draw; only a regular
-    // file is read.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) {
-      if (errno == ENOENT || errno == ENOTDIR)
-        return std::string();
-      return std::nullopt;
-    }
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-      return std::nullopt;
-    return readToEnd(fd.get(), st.st_size);
-  }
-
-  // Crash safe through a copy where one can be made; otherwise what a plain overwrite does, so
-  // a name is lost only where a plain overwrite would lose it too.
-  bool replaceWhole(const std::string &path, const std::string &bytes) override {
-    const std::optional<std::string> target = resolvedTarget(path);
-    if (!target)
-      return rewriteInPlace(path, bytes); // a link that leads nowhere: its target is created
-    struct stat st;
-    const bool exists = ::stat(target->c_str(), &st) == 0;
-    // Not a file, or a list the host made read-only: it stays as it is, as under a plain
-    // overwrite.
-    if (exists && (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0))
-      return false;
-    const bool written = replaceThroughCopy(*target, exists ? &st : nullptr, bytes) || rewriteInPlace(*target, bytes);
-    removeLeftovers(*target);
-    return written;
-  }
-
-  bool remove(const std::string &path) override {
-    const std::optional<std::string> target = resolvedTarget(path);
-    const bool removed = ::unlink(path.c_str()) == 0;
-    removeLeftovers(path);
-    if (target && *target != path)
-      removeLeftovers(*target);
-    return removed;
-  }
-};
-
 } // namespace
 
-FileLayer &systemFiles() {
-  static SystemFiles files;
-  return files;
+std::optional<std::string> SystemFiles::readWhole(const std::string &path) {
+  // Non-blocking, so a FIFO or device of that name cannot hang the draw; only a regular
+  // file is read.
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return std::string();
+    return std::nullopt;
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return readToEnd(fd.get(), st.st_size);
 }
 
-} // namespace platform
+bool SystemFiles::replaceWhole(const std::string &path, const std::string &bytes) {
+  const std::optional<std::string> target = resolvedTarget(path);
+  if (!target)
+    return rewriteInPlace(path, bytes); // a link that leads nowhere: its target is created
+  struct stat st;
+  const bool exists = ::stat(target->c_str(), &st) == 0;
+  // Not a file, or a list the host made read-only: it stays as it is, as under a plain
+  // overwrite.
+  if (exists && (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0))
+    return false;
+  const bool written = replaceThroughCopy(*target, exists ? &st : nullptr, bytes) || rewriteInPlace(*target, bytes);
+  removeLeftovers(*target);
+  return written;
+}
+
+bool SystemFiles::remove(const std::string &path) {
+  const std::optional<std::string> target = resolvedTarget(path);
+  const bool removed = ::unlink(path.c_str()) == 0;
+  removeLeftovers(path);
+  if (target && *target != path)
+    removeLeftovers(*target);
+  return removed;
+}
+
+bool randomBytes(unsigned char *bytes, std::size_t count) {
+  return ::getrandom(bytes, count, 0) == static_cast<ssize_t>(count);
+}
+
+} // namespace platform::file_layer

@@ -8,15 +8,15 @@
 
 #include <QtTest>
 
-#include <sys/stat.h>
+#include <filesystem>
 
 using draw::gbk;
-using fixtures::announcementFor;
-using fixtures::FailingFiles;
-using fixtures::FakeLabel;
-using fixtures::kList;
-using fixtures::kRoster;
-using fixtures::RunDirectory;
+using support::announcementFor;
+using support::FailingFiles;
+using support::FakeLabel;
+using support::kList;
+using support::kRoster;
+using support::RunDirectory;
 
 namespace {
 
@@ -51,7 +51,7 @@ private slots:
 private:
   // One press of "暂停" with `number` on show, on the real file layer unless `files` is given.
   void press(const std::string &number, platform::FileLayer &files = platform::systemFiles()) {
-    fixtures::press(files, m_dir->path(), number, m_announcement, m_winnerListText);
+    support::press(files, m_dir->path(), number, m_announcement, m_winnerListText);
   }
 
   std::optional<RunDirectory> m_dir;
@@ -62,7 +62,7 @@ private:
 void TestWinnerList::init() {
   m_dir.emplace();
   QVERIFY(m_dir->isValid());
-  m_dir->write(kRoster, fixtures::roster({"1=张三"}));
+  m_dir->write(kRoster, support::roster({"1=张三"}));
   m_announcement = FakeLabel();
   m_winnerListText.reset();
 }
@@ -86,7 +86,7 @@ void TestWinnerList::pressesBuildTheList_data() {
   QTest::addColumn<Bytes>("list");
   QTest::addColumn<std::string>("lastAnnouncement");
 
-  const Bytes names = fixtures::roster({"1=张三", "2=李四", "0=零号", "3="});
+  const Bytes names = support::roster({"1=张三", "2=李四", "0=零号", "3="});
   QTest::newRow("second name after CR LF") << names << std::vector<std::string>{"1", "2"}
                                            << Bytes(kZhangSan + "\r\n" + gbk("李四")) << announcementFor(gbk("李四"));
   QTest::newRow("same number twice") << names << std::vector<std::string>{"1", "1"}
@@ -102,7 +102,7 @@ void TestWinnerList::pressesBuildTheList_data() {
       << announcementFor(gbk("李四"));
   QTest::newRow("key 0000 is not 0") << names << std::vector<std::string>{"0000"} << Bytes("") << announcementFor("");
   QTest::newRow("key 0000 with its own entry")
-      << Bytes(fixtures::roster({"0=零号", "0000=初始"})) << std::vector<std::string>{"0000"} << Bytes(gbk("初始"))
+      << Bytes(support::roster({"0=零号", "0000=初始"})) << std::vector<std::string>{"0000"} << Bytes(gbk("初始"))
       << announcementFor(gbk("初始"));
   QTest::newRow("key 0") << names << std::vector<std::string>{"0"} << Bytes(gbk("零号"))
                          << announcementFor(gbk("零号"));
@@ -174,7 +174,7 @@ void TestWinnerList::recordContinuesExistingList() {
 
 void TestWinnerList::rosterEditedBetweenPressesTakesEffect() {
   press("1");
-  m_dir->write(kRoster, fixtures::roster({"1=王五"}));
+  m_dir->write(kRoster, support::roster({"1=王五"}));
   press("1");
 
   QCOMPARE(m_dir->read(kList), Bytes(kZhangSan + "\r\n" + gbk("王五")));
@@ -186,7 +186,7 @@ void TestWinnerList::fileAndLabelOperationsRunInFixedOrder() {
   FailingFiles files(&log);
   FakeLabel announcement(std::string(), &log);
 
-  fixtures::press(files, m_dir->path(), "1", announcement, m_winnerListText);
+  support::press(files, m_dir->path(), "1", announcement, m_winnerListText);
 
   const std::vector<std::string> expected{"read " + kRoster, "set " + announcementFor(gbk("张三")), "read " + kList,
                                           "read " + kRoster, "replace " + kList};
@@ -214,7 +214,7 @@ void TestWinnerList::recordedNameComesFromSecondRosterRead() {
     std::optional<std::string> readWhole(const std::string &path) override {
       auto bytes = platform::systemFiles().readWhole(path);
       if (path == m_dir.file(kList))
-        m_dir.write(kRoster, fixtures::roster({"1=李四"}));
+        m_dir.write(kRoster, support::roster({"1=李四"}));
       return bytes;
     }
     bool replaceWhole(const std::string &path, const std::string &bytes) override {
@@ -242,8 +242,8 @@ void TestWinnerList::unreadableListIsLeftUntouched() {
   QFETCH(bool, directoryInPlace);
   const std::string former = gbk("甲\r\n乙");
   if (directoryInPlace) {
-    QVERIFY(::mkdir(m_dir->file(kList).c_str(), 0755) == 0);
-    std::ofstream(m_dir->file(kList) + "/inside") << "kept";
+    QVERIFY(std::filesystem::create_directory(m_dir->native(kList)));
+    m_dir->write(kList + "/inside", "kept");
   } else {
     m_dir->write(kList, former);
   }
@@ -301,7 +301,7 @@ void TestWinnerList::deletionOfMissingOrUndeletableListChangesNothing() {
   draw::deleteWinnerList(platform::systemFiles(), m_dir->path());
   QCOMPARE(m_dir->entries(), std::set<std::string>{kRoster});
 
-  QVERIFY(::mkdir(m_dir->file(kList).c_str(), 0755) == 0);
+  QVERIFY(std::filesystem::create_directory(m_dir->native(kList)));
   draw::deleteWinnerList(platform::systemFiles(), m_dir->path());
   QVERIFY(QFileInfo(QString::fromStdString(m_dir->file(kList))).isDir());
 }

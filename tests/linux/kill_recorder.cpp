@@ -39,8 +39,8 @@ std::string listOf(long count) {
 class GeneratedRoster final : public platform::FileLayer {
 public:
   std::optional<std::string> readWhole(const std::string &path) override {
-    if (path.size() >= fixtures::kRoster.size() &&
-        path.compare(path.size() - fixtures::kRoster.size(), std::string::npos, fixtures::kRoster) == 0)
+    if (path.size() >= support::kRoster.size() &&
+        path.compare(path.size() - support::kRoster.size(), std::string::npos, support::kRoster) == 0)
       return draw::gbk("[名单]\r\n") + std::to_string(m_number) + "=" + nameOf(m_number);
     return platform::systemFiles().readWhole(path);
   }
@@ -60,11 +60,11 @@ int recordForever(const std::string &runDirectory) {
   if (found && !found->empty())
     for (std::size_t at = 0; at != std::string::npos; at = found->find("\r\n", at + 1))
       ++count;
-  fixtures::FakeLabel announcement;
+  support::FakeLabel announcement;
   std::optional<std::string> winnerListText;
   for (long n = count + 1;; ++n) {
     files.m_number = n;
-    const fixtures::FakeLabel numberOnShow(std::to_string(n));
+    const support::FakeLabel numberOnShow(std::to_string(n));
     draw::announceAndRecord(files, runDirectory, numberOnShow, announcement, winnerListText);
     if (::write(STDOUT_FILENO, "+", 1) != 1)
       return 1;
@@ -87,7 +87,7 @@ private slots:
 };
 
 void KillRecorder::killedRecorderLeavesCompletePrefix() {
-  fixtures::RunDirectory dir;
+  support::RunDirectory dir;
   QVERIFY(dir.isValid());
   const std::string self = ownExecutable();
   QVERIFY(!self.empty());
@@ -134,7 +134,7 @@ void KillRecorder::killedRecorderLeavesCompletePrefix() {
       reported += n;
     ::close(out[0]);
 
-    const std::optional<std::string> list = dir.read(fixtures::kList);
+    const std::optional<std::string> list = dir.read(support::kList);
     if (!list) {
       QCOMPARE(known + reported, 0L);
       continue;
@@ -156,13 +156,13 @@ void KillRecorder::killedRecorderLeavesCompletePrefix() {
   const std::size_t leftovers = dir.entries().size() - 1;
   GeneratedRoster files;
   files.m_number = known + 1;
-  fixtures::FakeLabel announcement;
+  support::FakeLabel announcement;
   std::optional<std::string> winnerListText;
-  draw::announceAndRecord(files, dir.path(), fixtures::FakeLabel(std::to_string(known + 1)), announcement,
+  draw::announceAndRecord(files, dir.path(), support::FakeLabel(std::to_string(known + 1)), announcement,
                           winnerListText);
   qInfo("%zu copies were left by the kills", leftovers);
-  QCOMPARE(dir.entries(), std::set<std::string>{fixtures::kList});
-  QCOMPARE(dir.read(fixtures::kList), std::optional<std::string>(listOf(known + 1)));
+  QCOMPARE(dir.entries(), std::set<std::string>{support::kList});
+  QCOMPARE(dir.read(support::kList), std::optional<std::string>(listOf(known + 1)));
 }
 
 int main(int argc, char **argv) {

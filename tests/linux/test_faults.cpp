@@ -19,12 +19,12 @@
 #include <random>
 
 using draw::gbk;
-using fixtures::announcementFor;
-using fixtures::FakeLabel;
-using fixtures::kList;
-using fixtures::kRoster;
-using fixtures::RunDirectory;
+using support::announcementFor;
+using support::FakeLabel;
+using support::kList;
+using support::kRoster;
 using support::resetPeak;
+using support::RunDirectory;
 using support::statusKb;
 using Bytes = std::optional<std::string>;
 
@@ -33,7 +33,7 @@ namespace {
 // One "暂停" on the real file layer.
 void press(const std::string &runDirectory, const std::string &number, FakeLabel &announcement,
            std::optional<std::string> &listText) {
-  fixtures::press(platform::systemFiles(), runDirectory, number, announcement, listText);
+  support::press(platform::systemFiles(), runDirectory, number, announcement, listText);
 }
 
 // A roster of at least `bytes` bytes: `head`, then filler entries, then `tail`; written in
@@ -222,7 +222,7 @@ void TestFaults::vanishedRunDirectoryFailsSilentlyAndRecovers() {
   const auto writeFile = [&](const std::string &name, const std::string &bytes) {
     std::ofstream(run + "/" + name, std::ios::binary) << bytes;
   };
-  writeFile(kRoster, fixtures::roster({"1=张三"}));
+  writeFile(kRoster, support::roster({"1=张三"}));
   FakeLabel announcement;
   std::optional<std::string> listText;
   press(run, "1", announcement, listText);
@@ -236,7 +236,7 @@ void TestFaults::vanishedRunDirectoryFailsSilentlyAndRecovers() {
   draw::deleteWinnerList(platform::systemFiles(), run);
 
   QVERIFY(QDir().mkpath(runDir));
-  writeFile(kRoster, fixtures::roster({"1=李四"}));
+  writeFile(kRoster, support::roster({"1=李四"}));
   press(run, "1", announcement, listText);
   QCOMPARE(announcement.labelText(), announcementFor(gbk("李四")));
   std::ifstream in(run + "/" + kList, std::ios::binary);
@@ -263,7 +263,7 @@ void TestFaults::fullDiskLosesNoRecord() {
     }
   };
 
-  dir.write(kRoster, fixtures::roster({"1=张三"}));
+  dir.write(kRoster, support::roster({"1=张三"}));
   // A list that fills its last page exactly: not one more byte fits anywhere.
   const std::size_t pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
   std::string former = gbk("甲");

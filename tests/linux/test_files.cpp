@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 using draw::gbk;
-using fixtures::kList;
-using fixtures::RunDirectory;
+using support::kList;
+using support::RunDirectory;
 using Bytes = std::optional<std::string>;
 
 class TestFiles : public QObject {
@@ -135,8 +135,8 @@ void TestFiles::sweepsOnlyItsOwnLeftovers_data() {
 void TestFiles::sweepsOnlyItsOwnLeftovers() {
   QFETCH(bool, deleting);
   m_dir->write(kList, gbk("甲"));
-  const std::vector<std::string> leftovers = fixtures::leftoverCopies();
-  const std::vector<std::string> others = fixtures::namesNotSwept();
+  const std::vector<std::string> leftovers = support::leftoverCopies();
+  const std::vector<std::string> others = support::namesNotSwept();
   for (const std::string &name : leftovers)
     m_dir->write(name, gbk("旧"));
   for (const std::string &name : others)

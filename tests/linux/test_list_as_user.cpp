@@ -23,8 +23,8 @@
 #include <unistd.h>
 
 using draw::gbk;
-using fixtures::kList;
-using fixtures::kRoster;
+using support::kList;
+using support::kRoster;
 
 namespace {
 
@@ -42,8 +42,8 @@ int recordAs(const char *runDirectory, long uid, long gid, mode_t mask) {
                    ::setresuid(uid_t(uid), uid_t(uid), uid_t(uid)) != 0))
     return 3;
   ::umask(mask);
-  const fixtures::FakeLabel numberOnShow("1");
-  fixtures::FakeLabel announcement;
+  const support::FakeLabel numberOnShow("1");
+  support::FakeLabel announcement;
   std::optional<std::string> winnerListText;
   draw::announceAndRecord(platform::systemFiles(), runDirectory, numberOnShow, announcement, winnerListText);
   return announcement.labelText() == gbk("恭喜张三中奖了！") ? 0 : 4;
@@ -128,7 +128,7 @@ int pressAsHost(const std::string &runDirectory, mode_t mask = 022) {
   return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
 }
 
-std::string roster() { return fixtures::roster({"1=张三"}); }
+std::string roster() { return support::roster({"1=张三"}); }
 const std::string kFormer = "\xBC\xD7";       // 甲
 const std::string kName = "\xD5\xC5\xC8\xFD"; // 张三
 

@@ -9,10 +9,10 @@
 #include "support/fakes.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -21,37 +21,51 @@
 #include <string>
 #include <vector>
 
-namespace fixtures {
+namespace support {
 
 inline const std::string kRoster = "配置.ini";
 inline const std::string kList = "中奖名单.txt";
 
-// A fresh, empty run directory, removed with everything in it when the test ends.
+// A fresh, empty run directory in the temporary folder, its name starting with `prefix`,
+// removed with everything in it when the test ends. Files are named in it as the program names
+// them (file()), or as the system's own calls take them (native()); std::filesystem reads and
+// writes them, so a name outside the ANSI code page works on Windows too.
 class RunDirectory {
 public:
-  RunDirectory() : m_dir(QDir::tempPath() + QStringLiteral("/vostrel-records-XXXXXX")) {}
+  explicit RunDirectory(const QString &prefix = QStringLiteral("vostrel-records"))
+      : m_dir(QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("-XXXXXX")) {}
 
   bool isValid() const { return m_dir.isValid(); }
+  // As the program names it: UTF-8 on Windows, "/" as the separator.
   std::string path() const { return m_dir.path().toStdString(); }
   std::string file(const std::string &name) const { return path() + "/" + name; }
+  // As the system's own calls take it: wide on Windows, with its own separators.
+  std::filesystem::path native(const std::string &name = std::string()) const {
+    const std::string utf8 = name.empty() ? path() : file(name);
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).make_preferred();
+  }
 
   void write(const std::string &name, const std::string &bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+    std::ofstream out(native(name), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    QVERIFY2(out.flush(), qPrintable(QString::fromStdString("cannot write " + name)));
   }
   // The bytes of a regular file, or nothing when there is no such file.
   std::optional<std::string> read(const std::string &name) const {
-    if (!QFileInfo(QString::fromStdString(file(name))).isFile())
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(native(name), error))
       return std::nullopt;
-    std::ifstream in(file(name), std::ios::binary);
+    std::ifstream in(native(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  // Every entry of the directory, hidden ones included: stray temporary files show here.
+  // Every entry of the directory, hidden ones included: stray copies of the list show here.
   std::set<std::string> entries() const {
     std::set<std::string> names;
-    const QDir dir(m_dir.path());
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      names.insert(name.toStdString());
+    std::error_code error;
+    for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator(native(), error)) {
+      const std::u8string name = entry.path().filename().u8string();
+      names.emplace(name.begin(), name.end());
+    }
     return names;
   }
 
@@ -94,9 +108,6 @@ private:
   std::vector<std::string> *m_log;
 };
 
-using support::FakeLabel;
-using support::MemoryFiles;
-
 // The announcement for a GBK name: "恭喜" + name + "中奖了！".
 inline std::string announcementFor(const std::string &gbkName) {
   return draw::gbk("恭喜") + gbkName + draw::gbk("中奖了！");
@@ -135,10 +146,7 @@ inline std::string roster(std::initializer_list<const char *> utf8Lines) {
   return content;
 }
 
-} // namespace fixtures
-
 // Byte strings in failure messages: printable ASCII as it is, every other byte as \xHH.
-namespace fixtures {
 inline QByteArray shown(const std::string &bytes) {
   QByteArray out = "\"";
   for (const unsigned char c : bytes) {
@@ -149,23 +157,23 @@ inline QByteArray shown(const std::string &bytes) {
   }
   return out + "\"";
 }
-} // namespace fixtures
+} // namespace support
 
 namespace QTest {
-template <> inline char *toString(const std::string &bytes) { return qstrdup(fixtures::shown(bytes).constData()); }
+template <> inline char *toString(const std::string &bytes) { return qstrdup(support::shown(bytes).constData()); }
 template <> inline char *toString(const std::optional<std::string> &bytes) {
-  return qstrdup(bytes ? fixtures::shown(*bytes).constData() : "(none)");
+  return qstrdup(bytes ? support::shown(*bytes).constData() : "(none)");
 }
 template <> inline char *toString(const std::vector<std::string> &items) {
   QByteArray out = "{";
   for (const std::string &item : items)
-    out += fixtures::shown(item) + " ";
+    out += support::shown(item) + " ";
   return qstrdup((out + "}").constData());
 }
 template <> inline char *toString(const std::set<std::string> &items) {
   QByteArray out = "{";
   for (const std::string &item : items)
-    out += fixtures::shown(item) + " ";
+    out += support::shown(item) + " ";
   return qstrdup((out + "}").constData());
 }
 } // namespace QTest

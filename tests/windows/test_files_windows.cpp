@@ -23,10 +23,11 @@
 #include <winioctl.h>
 
 using draw::gbk;
-using fixtures::announcementFor;
-using fixtures::kList;
-using fixtures::kRoster;
-using fixtures::press;
+using support::announcementFor;
+using support::kList;
+using support::kRoster;
+using support::press;
+using support::RunDirectory;
 
 namespace {
 
@@ -35,48 +36,6 @@ using Bytes = std::optional<std::string>;
 const std::string kZhangSan = "\xD5\xC5\xC8\xFD"; // 张三 in GBK
 
 bool underWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
-
-// A fresh folder in the temporary folder, its name starting with `name`, removed with
-// everything in it when the test ends.
-class Folder {
-public:
-  explicit Folder(const QString &name = QStringLiteral("vostrel-files"))
-      : m_dir(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-XXXXXX")) {}
-
-  bool isValid() const { return m_dir.isValid(); }
-  QString path(const std::string &name = std::string()) const {
-    return name.empty() ? m_dir.path() : m_dir.path() + QLatin1Char('/') + QString::fromStdString(name);
-  }
-  // As the program names it: UTF-8, "/" between the parts.
-  std::string utf8(const std::string &name = std::string()) const { return path(name).toStdString(); }
-  std::wstring wide(const std::string &name = std::string()) const {
-    return QDir::toNativeSeparators(path(name)).toStdWString();
-  }
-
-  void write(const std::string &name, const std::string &bytes) const {
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-  }
-  // The bytes of a regular file, or nothing when there is no such file.
-  Bytes read(const std::string &name) const {
-    QFile file(path(name));
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
-      return std::nullopt;
-    return file.readAll().toStdString();
-  }
-  // Every entry, hidden ones included: stray copies show here.
-  std::set<std::string> entries() const {
-    std::set<std::string> names;
-    for (const QString &name :
-         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      names.insert(name.toStdString());
-    return names;
-  }
-
-private:
-  QTemporaryDir m_dir;
-};
 
 // A handle another program holds on a file: opened with the given access and sharing, and
 // let go of when this ends or when release() is called.
@@ -122,8 +81,8 @@ private:
 
 // Whether a byte-range lock keeps another handle's writes out. It does on Windows; Wine takes
 // the lock but lets writes through, so what a lock does to a record cannot be seen there.
-bool locksStopWrites(const Folder &folder) {
-  const std::wstring path = folder.wide("lock-probe");
+bool locksStopWrites(const RunDirectory &folder) {
+  const std::wstring path = folder.native("lock-probe");
   const HANDLE locker =
       ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -310,22 +269,22 @@ void TestFilesWindows::recordsExactBytesUnderAnyFolderName() {
   QFETCH(Bytes, former);
   QFETCH(std::string, list);
 
-  Folder folder(folderName);
+  RunDirectory folder(folderName);
   QVERIFY(folder.isValid());
-  folder.write(kRoster, fixtures::roster({"1=张三"}));
+  folder.write(kRoster, support::roster({"1=张三"}));
   if (former)
     folder.write(kList, *former);
   std::optional<CurrentFolder> current;
   if (relative)
-    current.emplace(folder.path());
-  fixtures::FakeLabel announcement;
+    current.emplace(QString::fromStdString(folder.path()));
+  support::FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(platform::systemFiles(), relative ? "." : folder.utf8(), "1", announcement, text);
+  press(platform::systemFiles(), relative ? "." : folder.path(), "1", announcement, text);
 
   QCOMPARE(announcement.labelText(), announcementFor(kZhangSan));
   QCOMPARE(folder.read(kList), Bytes(list));
-  QCOMPARE(platform::systemFiles().readWhole(folder.utf8(kList)), Bytes(list));
+  QCOMPARE(platform::systemFiles().readWhole(folder.file(kList)), Bytes(list));
   QCOMPARE(folder.entries(), (std::set<std::string>{kList, kRoster}));
 }
 
@@ -334,28 +293,28 @@ void TestFilesWindows::recordsExactBytesUnderAnyFolderName() {
 // list's equal: its attributes, and its rights from the first byte on, so a list the host
 // made private is never more open.
 void TestFilesWindows::unheldListIsReplacedByWholeCopy() {
-  Folder folder;
+  RunDirectory folder;
   QVERIFY(folder.isValid());
   folder.write(kList, gbk("甲"));
   const std::wstring user = ourUser();
   QVERIFY(!user.empty());
-  QVERIFY(setAccessRights(folder.wide(kList), L"D:P(A;;FA;;;" + user + L")"));
-  const QString rights = accessRights(folder.wide(kList));
+  QVERIFY(setAccessRights(folder.native(kList), L"D:P(A;;FA;;;" + user + L")"));
+  const QString rights = accessRights(folder.native(kList));
   QVERIFY(rights.contains(QString::fromStdWString(user)));
-  const bool hidden = ::SetFileAttributesW(folder.wide(kList).c_str(), FILE_ATTRIBUTE_HIDDEN) &&
-                      (::GetFileAttributesW(folder.wide(kList).c_str()) & FILE_ATTRIBUTE_HIDDEN);
-  const std::optional<ULONGLONG> before = fileNumber(folder.wide(kList));
+  const bool hidden = ::SetFileAttributesW(folder.native(kList).c_str(), FILE_ATTRIBUTE_HIDDEN) &&
+                      (::GetFileAttributesW(folder.native(kList).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  const std::optional<ULONGLONG> before = fileNumber(folder.native(kList));
   QVERIFY(before);
 
-  QVERIFY(platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n乙")));
+  QVERIFY(platform::systemFiles().replaceWhole(folder.file(kList), gbk("甲\r\n乙")));
 
   QCOMPARE(folder.read(kList), Bytes(gbk("甲\r\n乙")));
-  QVERIFY(fileNumber(folder.wide(kList)) != before);
-  QCOMPARE(accessRights(folder.wide(kList)), rights);
+  QVERIFY(fileNumber(folder.native(kList)) != before);
+  QCOMPARE(accessRights(folder.native(kList)), rights);
   // Wine keeps attributes in extended attributes of the Unix file; where the file system takes
   // none, nothing was hidden to begin with.
   if (hidden)
-    QVERIFY(::GetFileAttributesW(folder.wide(kList).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    QVERIFY(::GetFileAttributesW(folder.native(kList).c_str()) & FILE_ATTRIBUTE_HIDDEN);
   QCOMPARE(folder.entries(), std::set<std::string>{kList});
 }
 
@@ -373,24 +332,24 @@ void TestFilesWindows::listNoCopyCanReplaceIsRewrittenInPlace_data() {
 
 void TestFilesWindows::listNoCopyCanReplaceIsRewrittenInPlace() {
   QFETCH(Obstacle, obstacle);
-  Folder folder;
+  RunDirectory folder;
   QVERIFY(folder.isValid());
   folder.write(kList, gbk("甲"));
   std::optional<Hold> viewer;
   std::optional<NoNewFiles> locked;
   const std::string secondName = "副本.txt";
   if (obstacle == Obstacle::HeldOpen) {
-    viewer.emplace(folder.wide(kList), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    viewer.emplace(folder.native(kList), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     QVERIFY(viewer->isValid());
   } else if (obstacle == Obstacle::SecondName) {
-    QVERIFY(::CreateHardLinkW(folder.wide(secondName).c_str(), folder.wide(kList).c_str(), nullptr));
+    QVERIFY(::CreateHardLinkW(folder.native(secondName).c_str(), folder.native(kList).c_str(), nullptr));
   } else {
-    locked.emplace(folder.wide());
+    locked.emplace(folder.native());
     if (!locked->refusesNewFiles())
       QSKIP("the folder still takes new files: Wine running as root passes every folder's rights");
   }
 
-  QVERIFY(platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n乙")));
+  QVERIFY(platform::systemFiles().replaceWhole(folder.file(kList), gbk("甲\r\n乙")));
 
   QCOMPARE(folder.read(kList), Bytes(gbk("甲\r\n乙")));
   std::set<std::string> expected{kList};
@@ -406,17 +365,17 @@ void TestFilesWindows::listNoCopyCanReplaceIsRewrittenInPlace() {
 // it, and the link stays. Making a link takes a privilege (or developer mode) on Windows, and
 // Wine makes none at all.
 void TestFilesWindows::linkedListIsWrittenWhereTheLinkLeads() {
-  Folder folder;
+  RunDirectory folder;
   QVERIFY(folder.isValid());
   folder.write("real.txt", gbk("甲"));
-  ::CreateSymbolicLinkW(folder.wide(kList).c_str(), L"real.txt", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-  const DWORD attributes = ::GetFileAttributesW(folder.wide(kList).c_str());
+  ::CreateSymbolicLinkW(folder.native(kList).c_str(), L"real.txt", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  const DWORD attributes = ::GetFileAttributesW(folder.native(kList).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
     QSKIP("no symbolic link can be made here: Wine makes none, Windows needs the privilege or developer mode");
 
-  QVERIFY(platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n乙")));
+  QVERIFY(platform::systemFiles().replaceWhole(folder.file(kList), gbk("甲\r\n乙")));
 
-  QVERIFY(::GetFileAttributesW(folder.wide(kList).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+  QVERIFY(::GetFileAttributesW(folder.native(kList).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
   QCOMPARE(folder.read("real.txt"), Bytes(gbk("甲\r\n乙")));
   QCOMPARE(folder.entries(), (std::set<std::string>{kList, "real.txt"}));
 }
@@ -425,19 +384,19 @@ void TestFilesWindows::linkedListIsWrittenWhereTheLinkLeads() {
 // is refused, and so is ours. Wine running as root would let the file be written, so this
 // shows the attribute itself is honoured.
 void TestFilesWindows::readOnlyListIsNeitherWrittenNorDeleted() {
-  Folder folder;
+  RunDirectory folder;
   QVERIFY(folder.isValid());
-  folder.write(kRoster, fixtures::roster({"1=张三"}));
+  folder.write(kRoster, support::roster({"1=张三"}));
   folder.write(kList, gbk("甲"));
-  QVERIFY(::SetFileAttributesW(folder.wide(kList).c_str(), FILE_ATTRIBUTE_READONLY));
-  fixtures::FakeLabel announcement;
+  QVERIFY(::SetFileAttributesW(folder.native(kList).c_str(), FILE_ATTRIBUTE_READONLY));
+  support::FakeLabel announcement;
   std::optional<std::string> text;
 
-  press(platform::systemFiles(), folder.utf8(), "1", announcement, text);
-  const bool replaced = platform::systemFiles().replaceWhole(folder.utf8(kList), "x");
-  const bool removed = platform::systemFiles().remove(folder.utf8(kList));
+  press(platform::systemFiles(), folder.path(), "1", announcement, text);
+  const bool replaced = platform::systemFiles().replaceWhole(folder.file(kList), "x");
+  const bool removed = platform::systemFiles().remove(folder.file(kList));
 
-  ::SetFileAttributesW(folder.wide(kList).c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(folder.native(kList).c_str(), FILE_ATTRIBUTE_NORMAL);
   QCOMPARE(announcement.labelText(), announcementFor(kZhangSan));
   QVERIFY(!replaced);
   QVERIFY(!removed);
@@ -471,20 +430,20 @@ void TestFilesWindows::momentaryHoldIsWaitedOut() {
   QFETCH(Operation, operation);
   QFETCH(DWORD, share);
   QFETCH(bool, lockTail);
-  Folder folder(QStringLiteral("暂时"));
+  RunDirectory folder(QStringLiteral("暂时"));
   QVERIFY(folder.isValid());
   folder.write(kList, gbk("甲"));
   if (lockTail && !locksStopWrites(folder))
     QSKIP("a byte-range lock does not stop another handle's writes here (Wine)");
-  Hold hold(folder.wide(kList), GENERIC_READ, share);
+  Hold hold(folder.native(kList), GENERIC_READ, share);
   QVERIFY(hold.isValid());
   if (lockTail)
     QVERIFY(hold.lockFrom(DWORD(gbk("甲").size())));
 
   hold.releaseAfter(300);
   const bool done = operation == Operation::Record
-                        ? platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n乙"))
-                        : platform::systemFiles().remove(folder.utf8(kList));
+                        ? platform::systemFiles().replaceWhole(folder.file(kList), gbk("甲\r\n乙"))
+                        : platform::systemFiles().remove(folder.file(kList));
 
   QVERIFY(done);
   QVERIFY(hold.released()); // it could not have got past the hold
@@ -520,31 +479,31 @@ void TestFilesWindows::longHoldGivesUpLeavingListAsItWas() {
   QFETCH(Operation, operation);
   QFETCH(DWORD, share);
   QFETCH(bool, lockTail);
-  Folder folder(QStringLiteral("占用"));
+  RunDirectory folder(QStringLiteral("占用"));
   QVERIFY(folder.isValid());
-  folder.write(kRoster, fixtures::roster({"1=张三"}));
+  folder.write(kRoster, support::roster({"1=张三"}));
   folder.write(kList, gbk("甲"));
   if (lockTail && !locksStopWrites(folder))
     QSKIP("a byte-range lock does not stop another handle's writes here (Wine)");
-  Hold hold(folder.wide(kList), GENERIC_READ, share);
+  Hold hold(folder.native(kList), GENERIC_READ, share);
   QVERIFY(hold.isValid());
   if (lockTail)
     QVERIFY(hold.lockFrom(DWORD(gbk("甲").size())));
-  fixtures::FakeLabel announcement;
+  support::FakeLabel announcement;
   std::optional<std::string> text;
   QElapsedTimer timer;
   timer.start();
 
   bool done = false;
   if (operation == Operation::Record)
-    press(platform::systemFiles(), folder.utf8(), "1", announcement, text);
+    press(platform::systemFiles(), folder.path(), "1", announcement, text);
   else
-    done = platform::systemFiles().remove(folder.utf8(kList));
+    done = platform::systemFiles().remove(folder.file(kList));
 
   QVERIFY2(timer.elapsed() < 20000, "a held list must not stall the draw");
   if (operation == Operation::Record) {
     QCOMPARE(announcement.labelText(), announcementFor(kZhangSan));
-    QVERIFY(!platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n") + kZhangSan));
+    QVERIFY(!platform::systemFiles().replaceWhole(folder.file(kList), gbk("甲\r\n") + kZhangSan));
   } else {
     QVERIFY(!done);
   }
@@ -560,17 +519,17 @@ void TestFilesWindows::longHoldGivesUpLeavingListAsItWas() {
 void TestFilesWindows::listBeingDeletedIsWaitedFor() {
   if (underWine())
     QSKIP("Wine opens a file whose deletion is pending; Windows refuses it until it is gone");
-  Folder folder;
+  RunDirectory folder;
   QVERIFY(folder.isValid());
   folder.write(kList, gbk("甲"));
-  Hold deleter(folder.wide(kList), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  Hold deleter(folder.native(kList), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   QVERIFY(deleter.isValid());
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = TRUE;
   QVERIFY(::SetFileInformationByHandle(deleter.handle(), FileDispositionInfo, &disposition, sizeof disposition));
 
   deleter.releaseAfter(300);
-  QVERIFY(platform::systemFiles().replaceWhole(folder.utf8(kList), kZhangSan));
+  QVERIFY(platform::systemFiles().replaceWhole(folder.file(kList), kZhangSan));
 
   QVERIFY(deleter.released());
   QCOMPARE(folder.read(kList), Bytes(kZhangSan));
@@ -588,27 +547,27 @@ void TestFilesWindows::sweepsOnlyItsOwnLeftovers_data() {
 
 void TestFilesWindows::sweepsOnlyItsOwnLeftovers() {
   QFETCH(Operation, operation);
-  Folder folder(QStringLiteral("残留"));
+  RunDirectory folder(QStringLiteral("残留"));
   QVERIFY(folder.isValid());
   folder.write(kList, gbk("甲"));
-  const std::vector<std::string> leftovers = fixtures::leftoverCopies();
-  const std::vector<std::string> others = fixtures::namesNotSwept();
+  const std::vector<std::string> leftovers = support::leftoverCopies();
+  const std::vector<std::string> others = support::namesNotSwept();
   for (const std::string &name : leftovers)
     folder.write(name, gbk("旧"));
   for (const std::string &name : others)
     folder.write(name, "kept");
   const std::string folderOfThatName = "." + kList + ".00000000000000aa.tmp";
-  QVERIFY(QDir(folder.path()).mkdir(QString::fromStdString(folderOfThatName)));
+  QVERIFY(std::filesystem::create_directory(folder.native(folderOfThatName)));
   const std::string inUse = "." + kList + ".fedcba9876543210.tmp";
   folder.write(inUse, "being written");
   {
-    Hold writer(folder.wide(inUse), GENERIC_WRITE | DELETE, 0);
+    Hold writer(folder.native(inUse), GENERIC_WRITE | DELETE, 0);
     QVERIFY(writer.isValid());
 
     if (operation == Operation::Remove)
-      QVERIFY(platform::systemFiles().remove(folder.utf8(kList)));
+      QVERIFY(platform::systemFiles().remove(folder.file(kList)));
     else
-      QVERIFY(platform::systemFiles().replaceWhole(folder.utf8(kList), gbk("甲\r\n乙")));
+      QVERIFY(platform::systemFiles().replaceWhole(folder.file(kList), gbk("甲\r\n乙")));
   }
 
   std::set<std::string> expected(std::begin(others), std::end(others));
@@ -619,15 +578,15 @@ void TestFilesWindows::sweepsOnlyItsOwnLeftovers() {
 }
 
 void TestFilesWindows::readsWhatIsThere() {
-  Folder folder(QStringLiteral("读取Ω"));
+  RunDirectory folder(QStringLiteral("读取Ω"));
   QVERIFY(folder.isValid());
   platform::FileLayer &files = platform::systemFiles();
   const std::string bytes = std::string("a\0\r\n\xFF", 5);
   folder.write("f", bytes);
-  QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("d")));
+  QVERIFY(std::filesystem::create_directory(folder.native("d")));
   // A list beyond 1 GiB is not taken into memory; sparse, so it costs no disk.
   {
-    const HANDLE big = ::CreateFileW(folder.wide("big").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE big = ::CreateFileW(folder.native("big").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(big != INVALID_HANDLE_VALUE);
     DWORD returned = 0;
@@ -639,12 +598,12 @@ void TestFilesWindows::readsWhatIsThere() {
     QVERIFY(sized);
   }
 
-  QCOMPARE(files.readWhole(folder.utf8("f")), Bytes(bytes));
-  QCOMPARE(files.readWhole(folder.utf8("missing")), Bytes(""));
-  QCOMPARE(files.readWhole(folder.utf8("gone/missing")), Bytes(""));
-  QCOMPARE(files.readWhole(folder.utf8("f") + "/under-a-file"), Bytes(""));
-  QCOMPARE(files.readWhole(folder.utf8("d")), Bytes());
-  QCOMPARE(files.readWhole(folder.utf8("big")), Bytes());
+  QCOMPARE(files.readWhole(folder.file("f")), Bytes(bytes));
+  QCOMPARE(files.readWhole(folder.file("missing")), Bytes(""));
+  QCOMPARE(files.readWhole(folder.file("gone/missing")), Bytes(""));
+  QCOMPARE(files.readWhole(folder.file("f") + "/under-a-file"), Bytes(""));
+  QCOMPARE(files.readWhole(folder.file("d")), Bytes());
+  QCOMPARE(files.readWhole(folder.file("big")), Bytes());
 }
 
 void TestFilesWindows::removeReportsWhatHappened_data() {
@@ -656,14 +615,14 @@ void TestFilesWindows::removeReportsWhatHappened_data() {
 
 void TestFilesWindows::removeReportsWhatHappened() {
   QFETCH(QString, entry);
-  Folder folder;
+  RunDirectory folder;
   QVERIFY(folder.isValid());
   if (entry == QLatin1String("file"))
     folder.write(kList, gbk("甲"));
   else if (entry == QLatin1String("folder"))
-    QVERIFY(QDir(folder.path()).mkdir(QString::fromStdString(kList)));
+    QVERIFY(std::filesystem::create_directory(folder.native(kList)));
 
-  QCOMPARE(platform::systemFiles().remove(folder.utf8(kList)), entry == QLatin1String("file"));
+  QCOMPARE(platform::systemFiles().remove(folder.file(kList)), entry == QLatin1String("file"));
 
   QCOMPARE(folder.entries(), entry == QLatin1String("folder") ? std::set<std::string>{kList} : std::set<std::string>{});
 }

@@ -1,0 +1,44 @@
+// The plain overwrite of the list, where no copy can take its place.
+
+#include "files_internal.h"
+
+namespace platform::file_layer {
+
+// The plain overwrite, where no copy can be made or the list cannot be replaced: open (a
+// missing file is created), write, cut to length, flush. Only the bytes that differ from what
+// is there are written, and a failed write puts the former bytes back, so the list records
+// more (a name appended) or stays as it was.
+Outcome rewriteInPlace(const std::wstring &target, const std::string &bytes) {
+  Handle file = openFile(target, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
+  const bool readable = file.valid();
+  if (!readable && ::GetLastError() == ERROR_ACCESS_DENIED) // a list we may write but not read
+    file = openFile(target, GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
+  if (!file.valid())
+    return isHeld(::GetLastError(), target) ? Outcome::Held : Outcome::Failed;
+  BY_HANDLE_FILE_INFORMATION info;
+  LARGE_INTEGER size;
+  if (!isPlainFile(file.get(), info) || !::GetFileSizeEx(file.get(), &size))
+    return Outcome::Failed;
+  DWORD error = ERROR_SUCCESS;
+  const std::optional<std::string> former =
+      readable ? readToEnd(file.get(), static_cast<ULONGLONG>(size.QuadPart), error) : std::nullopt;
+  if (readable && !former && error == ERROR_LOCK_VIOLATION)
+    return Outcome::Held;
+  const ULONGLONG formerSize = former ? former->size() : static_cast<ULONGLONG>(size.QuadPart);
+  std::size_t same = 0;
+  if (former)
+    while (same < former->size() && same < bytes.size() && (*former)[same] == bytes[same])
+      ++same;
+  if (writeAllAt(file.get(), bytes.data() + same, bytes.size() - same, same) && setLength(file.get(), bytes.size()) &&
+      ::FlushFileBuffers(file.get()))
+    return Outcome::Done;
+  error = ::GetLastError();
+  if (former)
+    writeAllAt(file.get(), former->data() + same, former->size() - same, same);
+  setLength(file.get(), formerSize);
+  ::FlushFileBuffers(file.get());
+  // A part of the list locked by another program (LockFileEx) is a hold like any other.
+  return isHeld(error, target) ? Outcome::Held : Outcome::Failed;
+}
+
+} // namespace platform::file_layer
