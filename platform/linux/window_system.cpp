@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -50,6 +51,21 @@ void addStates(QWidget *window, std::initializer_list<const char *> names) {
   xcb_flush(c);
 }
 
+// The `count` 32-bit values of a window's property of `type`; none when it is missing or holds
+// another number of them.
+std::optional<std::vector<uint32_t>> property32(xcb_connection_t *c, xcb_window_t window, const char *name,
+                                                xcb_atom_t type, uint32_t count) {
+  const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, internAtom(c, name), type, 0, count);
+  xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+  std::optional<std::vector<uint32_t>> values;
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == int(4 * count)) {
+    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+    values.emplace(v, v + count);
+  }
+  free(reply);
+  return values;
+}
+
 } // namespace
 
 void keepOffTaskbar(QWidget *window) { addStates(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}); }
@@ -73,17 +89,11 @@ QMargins frameInDevicePixels(QWidget *window) {
   xcb_connection_t *c = x11Connection();
   if (!c)
     return scaled;
-  const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
-  const xcb_get_property_cookie_t cookie =
-      xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4);
-  xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
-  QMargins frame = scaled;
-  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply)); // left, right, top, bottom
-    frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-  }
-  free(reply);
-  return frame;
+  const auto v = property32(c, static_cast<xcb_window_t>(window->winId()), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+  if (!v)
+    return scaled;
+  const std::vector<uint32_t> &e = *v; // left, right, top, bottom
+  return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
 }
 
 // On Wayland Qt makes the window with the keyboard focus its focus window, whatever blocks it.
@@ -96,13 +106,8 @@ bool isActiveWindow(QWidget *window) {
   if (!c)
     return false;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  const xcb_get_property_cookie_t cookie =
-      xcb_get_property(c, 0, root, internAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
-  xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
-  const bool active = reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4 &&
-                      *static_cast<const xcb_window_t *>(xcb_get_property_value(reply)) == window->winId();
-  free(reply);
-  return active;
+  const auto active = property32(c, root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, 1);
+  return active && active->front() == window->winId();
 }
 
 // sway's focus_on_window_activation is "urgent" unless its configuration says otherwise: it
