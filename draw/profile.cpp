@@ -84,9 +84,11 @@ std::optional<std::string_view> sectionName(std::string_view afterBracket, bool 
 }
 
 // The value as it stands in the file, blanks trimmed, one pair of quotes and what follows a 0
-// byte taken off. Nothing when the file has no such key in the first section of that name.
+// byte taken off. Nothing when the file has no such key in the first section of that name;
+// `sectionFound` then tells whether the section itself is there.
 std::optional<std::string_view> findValue(std::string_view content, std::string_view section, std::string_view key,
-                                          bool gbkText) {
+                                          bool gbkText, bool &sectionFound) {
+  sectionFound = false;
   bool inSection = false;
   std::size_t pos = 0;
   while (pos < content.size()) {
@@ -108,6 +110,7 @@ std::optional<std::string_view> findValue(std::string_view content, std::string_
       if (inSection)
         return std::nullopt;
       inSection = sameName(*header, section, gbkText);
+      sectionFound = sectionFound || inSection;
       continue;
     }
     if (!inSection)
@@ -213,22 +216,12 @@ bool isUtf8BeyondAscii(std::string_view s) {
 
 } // namespace
 
-std::string profileValue(std::string_view content, std::string_view section, std::string_view key) {
-  const std::optional<std::string_view> value = findValue(content, section, key, true);
-  return value ? cutToLimit(*value) : std::string();
-}
-
-std::string readProfileString(platform::FileLayer &files, std::string_view path, std::string_view section,
-                              std::string_view key) {
-  path = skipLeadingControls(path);
+ProfileLookup lookUpInProfile(std::string_view bytes, std::string_view section, std::string_view key) {
   section = trimTrailingBlanks(skipLeadingControls(section));
   key = trimTrailingBlanks(skipLeadingControls(key));
-  if (path.empty() || section.empty() || key.empty())
-    return std::string();
-  const std::optional<std::string> content = files.readWhole(std::string(path));
-  if (!content)
-    return std::string();
-  const std::string_view bytes = *content;
+  ProfileLookup found;
+  if (section.empty() || key.empty())
+    return found;
 
   std::string fromUtf16;
   std::string_view utf8;
@@ -243,20 +236,35 @@ std::string readProfileString(platform::FileLayer &files, std::string_view path,
   } else if (isUtf8BeyondAscii(bytes)) {
     utf8 = bytes;
   } else {
-    return profileValue(bytes, section, key);
+    const std::optional<std::string_view> value = findValue(bytes, section, key, true, found.sectionFound);
+    if (value)
+      found.value = cutToLimit(*value);
+    return found;
   }
 
   // A UTF-8 or UTF-16 file is searched in its own encoding and only the value found is turned
   // into GBK: converting a whole file of characters GBK lacks would take far too long.
-  const std::optional<std::string_view> value = findValue(utf8, gbkToUtf8(section), gbkToUtf8(key), false);
+  const std::optional<std::string_view> value =
+      findValue(utf8, gbkToUtf8(section), gbkToUtf8(key), false, found.sectionFound);
   if (!value)
-    return std::string();
+    return found;
   // No character gives less than one GBK byte, so the first 10239 characters are enough.
   std::size_t end = 0;
   for (std::size_t characters = 0; end < value->size(); ++end)
     if ((static_cast<unsigned char>((*value)[end]) & 0xC0) != 0x80 && characters++ == kProfileValueLimit)
       break;
-  return cutToLimit(utf8ToGbk(value->substr(0, end)));
+  found.value = cutToLimit(utf8ToGbk(value->substr(0, end)));
+  return found;
+}
+
+std::string readProfileString(platform::FileLayer &files, std::string_view path, std::string_view section,
+                              std::string_view key) {
+  path = skipLeadingControls(path);
+  if (path.empty() || trimTrailingBlanks(skipLeadingControls(section)).empty() ||
+      trimTrailingBlanks(skipLeadingControls(key)).empty())
+    return std::string();
+  const std::optional<std::string> content = files.readWhole(std::string(path));
+  return content ? lookUpInProfile(*content, section, key).value : std::string();
 }
 
 } // namespace draw

@@ -27,7 +27,12 @@ inline constexpr std::size_t kProfileValueLimit = 10239;
 std::string readProfileString(platform::FileLayer &files, std::string_view path, std::string_view section,
                               std::string_view key);
 
-// The same rules applied to a file's content already in hand.
-std::string profileValue(std::string_view content, std::string_view section, std::string_view key);
+// The same rules applied to a file's content already in hand, with what the reader saw of the
+// section: a lookup that finds no value tells a missing section from a missing key.
+struct ProfileLookup {
+  std::string value;
+  bool sectionFound = false;
+};
+ProfileLookup lookUpInProfile(std::string_view fileBytes, std::string_view section, std::string_view key);
 
 } // namespace draw
