@@ -10,9 +10,10 @@ namespace draw {
 namespace {
 
 // The text as single-byte characters, as far as a number could reach: full-width forms read
-// as ASCII, the ideographic space as a blank. Any other two-byte character can be neither
-// white space nor part of a number, so the text is cut there; a lead byte with nothing after
-// it, or a NUL, ends the text.
+// as ASCII, the ideographic space as a blank. Any other character of two or four bytes can be
+// neither white space nor part of a number, so the text is cut at its lead byte (the digits
+// inside a four-byte GB18030 form are never read); a lead byte with nothing after it, or a
+// NUL, ends the text.
 std::string normalise(std::string_view gbk) {
   std::string out;
   out.reserve(gbk.size());

@@ -34,12 +34,16 @@ std::string_view trimBlanks(std::string_view s) {
   return trimTrailingBlanks(s.substr(begin));
 }
 
-// A GBK character is one byte, or a lead byte 81-FE and a trail byte 40-FE other than 7F. The
-// trail byte may look like "]" or an ASCII letter; it must not be taken for one. In UTF-8 every
-// byte of a longer character is 80 or above, so there each byte may be taken on its own.
+// A character of the code page is one byte, a lead byte 81-FE and a trail byte 40-FE other than
+// 7F, or a four-byte GB18030 form. A trail byte may look like "]" or an ASCII letter, and the
+// second and fourth bytes of a four-byte form are digits; none must be taken for what it looks
+// like. In UTF-8 every byte of a longer character is 80 or above, so there each byte may be
+// taken on its own.
 std::size_t characterLength(std::string_view s, std::size_t i, bool gbkText) {
   const unsigned char lead = static_cast<unsigned char>(s[i]);
   if (gbkText && lead >= 0x81 && lead <= 0xFE && i + 1 < s.size()) {
+    if (startsWithFourByteForm(s.substr(i)))
+      return 4;
     const unsigned char trail = static_cast<unsigned char>(s[i + 1]);
     if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F)
       return 2;
@@ -57,8 +61,8 @@ bool sameName(std::string_view a, std::string_view b, bool gbkText) {
     const std::size_t length = characterLength(a, i, gbkText);
     if (characterLength(b, i, gbkText) != length)
       return false;
-    if (length == 2) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1])
+    if (length > 1) {
+      if (a.substr(i, length) != b.substr(i, length))
         return false;
     } else if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i]))) {
       return false;
@@ -126,24 +130,23 @@ std::optional<std::string_view> findValue(std::string_view content, std::string_
   return std::nullopt;
 }
 
-std::string cutToLimit(std::string_view gbkValue) { return std::string(gbkValue.substr(0, kProfileValueLimit)); }
-
-void appendUtf8(std::string &out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+// The first 10239 bytes of a value in the code page. A two-byte character across the limit is
+// cut in half, as the Windows reader cuts it (the screen shows its lead byte as one mark), but a
+// four-byte one goes whole: cut, its digits would show.
+std::string cutToLimit(std::string_view gbkValue) {
+  if (gbkValue.size() <= kProfileValueLimit)
+    return std::string(gbkValue);
+  std::size_t end = 0;
+  for (;;) {
+    const std::size_t length = characterLength(gbkValue, end, true);
+    if (end + length > kProfileValueLimit) {
+      if (length == 2)
+        end = kProfileValueLimit;
+      break;
+    }
+    end += length;
   }
+  return std::string(gbkValue.substr(0, end));
 }
 
 // UTF-16 without its mark to UTF-8; a lone surrogate becomes U+FFFD, an odd last byte is dropped.
@@ -243,12 +246,13 @@ ProfileLookup lookUpInProfile(std::string_view bytes, std::string_view section, 
   }
 
   // A UTF-8 or UTF-16 file is searched in its own encoding and only the value found is turned
-  // into GBK: converting a whole file of characters GBK lacks would take far too long.
+  // into the code page: converting a whole file of characters GBK lacks would take far too long.
   const std::optional<std::string_view> value =
       findValue(utf8, gbkToUtf8(section), gbkToUtf8(key), false, found.sectionFound);
   if (!value)
     return found;
-  // No character gives less than one GBK byte, so the first 10239 characters are enough.
+  // No character gives less than one byte in the code page, so the first 10239 characters are
+  // enough.
   std::size_t end = 0;
   for (std::size_t characters = 0; end < value->size(); ++end)
     if ((static_cast<unsigned char>((*value)[end]) & 0xC0) != 0x80 && characters++ == kProfileValueLimit)

@@ -12,18 +12,20 @@
 
 namespace draw {
 
-// The most bytes of a value that are kept; the rest is cut off.
+// The most bytes of a value that are kept; the rest is cut off. A four-byte character across the
+// limit goes whole; a two-byte one keeps its lead byte, as the Windows reader keeps it.
 inline constexpr std::size_t kProfileValueLimit = 10239;
 
 // The value of `key` in `section` of the file at `path` (a native path), read through `files`,
-// as GBK. The section and key are GBK. Leading bytes 01 to 20 (hex) are skipped in all three
-// arguments and trailing blanks in the section and key; when one of them is then empty nothing
-// is read. A missing or unreadable file, section or key gives the empty text.
+// in the program's code page (draw/gbk.h). The section and key are in it too. Leading bytes 01 to 20 (hex) are skipped
+// in all three arguments and trailing blanks in the section and key; when one of them is then empty nothing is read. A
+// missing or unreadable file, section or key gives the empty text.
 //
 // A file that starts with a UTF-8 or UTF-16 byte-order mark is read in that encoding, and so is
 // a file without a mark that is valid UTF-8 throughout (strictly: no overlong form, surrogate,
 // character above U+10FFFF or sequence cut off) and holds a byte of 80 (hex) or above; its value
-// is given in GBK, "?" standing for a character GBK lacks. Any other file is GBK bytes.
+// is given in the code page: GBK, and GB18030 for what GBK lacks. Any other file is taken as
+// the code page's bytes as they stand: GBK, or GB18030, whose four-byte forms are never UTF-8.
 std::string readProfileString(platform::FileLayer &files, std::string_view path, std::string_view section,
                               std::string_view key);
 

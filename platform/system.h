@@ -24,11 +24,12 @@ void enterDirectory(const std::string &path);
 
 // The longest convertible start of `gbk` (code page 936) as UTF-8, appended to `utf8` and
 // taken off `gbk`. True when all of it was converted; false when `gbk` now starts with a byte
-// that begins no character (or a character cut off at the end).
+// that begins no character of code page 936 (or a character cut off at the end). The GB18030
+// forms beyond code page 936 are no concern of the system's: the caller converts those.
 bool gbkToUtf8Run(std::string_view &gbk, std::string &utf8);
 
-// The same the other way: false when `utf8` now starts with a character GBK lacks or a broken
-// sequence.
+// The same the other way: false when `utf8` now starts with a character code page 936 lacks or
+// a broken sequence. No character is dropped silently.
 bool utf8ToGbkRun(std::string_view &utf8, std::string &gbk);
 
 } // namespace platform

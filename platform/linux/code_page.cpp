@@ -53,7 +53,18 @@ bool gbkToUtf8Run(std::string_view &gbk, std::string &utf8) {
 
 bool utf8ToGbkRun(std::string_view &utf8, std::string &gbk) {
   thread_local Converter conv("CP936", "UTF-8");
-  return conv.run(utf8, gbk);
+  // glibc's converters drop the tag characters U+E0000-E007F (F3 A0 80 80 to F3 A0 81 BF) without
+  // a word. A run stops before one as before any other character code page 936 lacks, so it
+  // fares as it does on Windows.
+  std::size_t end = utf8.find("\xF3\xA0");
+  while (end != std::string_view::npos &&
+         (end + 2 >= utf8.size() || (utf8[end + 2] != '\x80' && utf8[end + 2] != '\x81')))
+    end = utf8.find("\xF3\xA0", end + 1);
+  std::string_view run = utf8.substr(0, end);
+  const std::size_t runSize = run.size();
+  const bool whole = conv.run(run, gbk);
+  utf8.remove_prefix(runSize - run.size());
+  return whole && utf8.empty();
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
-// GBK texts to and from UTF-8 at the display's edge, and cutting a GBK text to a byte limit.
+// Code-page texts (GBK, and GB18030 beyond it) to and from UTF-8 at the display's edge, and
+// cutting such a text to a byte limit.
 
 #include "draw/gbk.h"
 
@@ -23,6 +24,8 @@ private slots:
   void gbkToUtf8();
   void utf8ToGbk_data();
   void utf8ToGbk();
+  void beyondGbkTakesGb18030Forms_data();
+  void beyondGbkTakesGb18030Forms();
   void programTextsSurviveTheRoundTrip();
   void longTextsConvertWhole();
   void gbkPrefix_data();
@@ -56,6 +59,13 @@ void TestGbk::gbkToUtf8_data() {
                                               "1"s
                                            << bad + "1";
   QTest::newRow("two bad bytes, two marks") << "\xFF\xFF"s << bad + bad;
+  // Four bytes in the pattern of a GB18030 form that stand for nothing: a mark per lead byte,
+  // and the digits after them are digits.
+  QTest::newRow("four bytes past U+10FFFF") << "\xE3\x32\x9A\x36"s << bad + "2" + bad + "6";
+  QTest::newRow("four bytes between the planes") << "\x84\x31\xA5\x30"s << bad + "1" + bad + "0";
+  QTest::newRow("four bytes in the last rows") << "\xFE\x39\xFE\x39"s << bad + "9" + bad + "9";
+  QTest::newRow("four-byte form cut off at the end") << "A\x81\x30\x81"s
+                                                     << "A" + bad + "0" + bad;
 }
 
 void TestGbk::gbkToUtf8() {
@@ -80,10 +90,13 @@ void TestGbk::utf8ToGbk_data() {
                                     << "\xA3\xBA"s;
   QTest::newRow("e acute is a pinyin letter") << "é"s
                                               << "\xA8\xA6"s;
-  QTest::newRow("A grave has no GBK form") << "xÀy"s
-                                           << "x?y"s;
-  QTest::newRow("emoji has no GBK form: one ? per UTF-16 unit") << "😀x"s
-                                                                << "??x"s;
+  QTest::newRow("A grave has no GBK form: GB18030's four bytes") << "xÀy"s
+                                                                 << "x\x81\x30\x86\x38y"s;
+  QTest::newRow("emoji has no GBK form: GB18030's four bytes") << "😀x"s
+                                                               << "\x94\x39\xFC\x36x"s;
+  // GB18030 gives these private-use characters no form here (its editions disagree on them).
+  QTest::newRow("character with no form at all") << "x\uE78D\uE864y"s
+                                                 << "x??y"s;
   QTest::newRow("lead without continuation keeps the next byte") << "\xC3(ab"s
                                                                  << "?(ab"s;
   QTest::newRow("three-byte sequence cut short") << "\xE5\xBC"
@@ -102,12 +115,59 @@ void TestGbk::utf8ToGbk_data() {
                                                          << "?A"s;
   QTest::newRow("broken then Chinese") << "\xE5"s + "张"
                                        << "?\xD5\xC5"s;
+  QTest::newRow("surrogate is no character") << "\xED\xA0\x80x"s
+                                             << "?x"s;
+  QTest::newRow("four bytes past U+10FFFF: one ? per UTF-16 unit") << "\xF4\x90\x80\x80x"s
+                                                                   << "??x"s;
 }
 
 void TestGbk::utf8ToGbk() {
   QFETCH(std::string, utf8);
   QFETCH(std::string, gbk);
   QCOMPARE(hex(draw::utf8ToGbk(utf8)), hex(gbk));
+}
+
+// A character GBK lacks is written in GB18030, as `iconv -t GB18030` writes it, and read back
+// from those bytes; one GBK has keeps its GBK bytes. Rows marked read-only are other GB18030
+// forms of a character that the program reads but writes in another form.
+void TestGbk::beyondGbkTakesGb18030Forms_data() {
+  QTest::addColumn<std::string>("utf8");
+  QTest::addColumn<std::string>("gbk");
+  QTest::addColumn<bool>("written");
+
+  auto both = [](const char *name, const std::string &utf8, const std::string &gbk) {
+    QTest::newRow(name) << utf8 << gbk << true;
+  };
+  both("GBK name keeps its bytes", "张三", "\xD5\xC5\xC8\xFD");
+  both("Korean name, four bytes a character", "김민수", "\x82\x38\x8B\x31\x83\x30\xEE\x37\x83\x32\x8F\x31");
+  both("Latin letter GBK lacks among ASCII", "Zoë", "Zo\x81\x30\x8A\x35");
+  both("character beyond the basic plane", "王𠮷", "\xCD\xF5\x95\x34\xB2\x35");
+  both("two-byte code GBK leaves unassigned", "刘䶮", "\xC1\xF5\xFE\x9F");
+  both("first four-byte form, U+0080", "\u0080", "\x81\x30\x81\x30");
+  both("last of the basic plane, U+FFFF", "\uFFFF", "\x84\x31\xA4\x39");
+  both("first beyond it, U+10000", "\U00010000", "\x90\x30\x81\x30");
+  both("last character, U+10FFFF", "\U0010FFFF", "\xE3\x32\x9A\x35");
+  both("the one character out of order, U+E7C7", "\uE7C7", "\x81\x35\xF4\x37");
+  both("user-defined area", "\uE000\uE765", "\xAA\xA1\xA7\xA0");
+  both("vertical comma", "\uFE10", "\xA6\xD9");
+  both("tag character", "\U000E0041", "\xD3\x36\x9C\x33");
+  both("euro sign stays GBK's 0x80", "€", "\x80");
+
+  auto readOnly = [](const char *name, const std::string &utf8, const std::string &gbk) {
+    QTest::newRow(name) << utf8 << gbk << false;
+  };
+  readOnly("GB18030's own euro sign", "€", "\xA2\xE3");
+  readOnly("vertical comma in its four bytes of 2005", "\uFE10", "\x84\x31\x82\x36");
+  readOnly("glibc's two bytes for U+20087", "\U00020087", "\xFE\x51");
+}
+
+void TestGbk::beyondGbkTakesGb18030Forms() {
+  QFETCH(std::string, utf8);
+  QFETCH(std::string, gbk);
+  QFETCH(bool, written);
+  QCOMPARE(hex(draw::gbkToUtf8(gbk)), hex(utf8));
+  if (written)
+    QCOMPARE(hex(draw::utf8ToGbk(utf8)), hex(gbk));
 }
 
 void TestGbk::programTextsSurviveTheRoundTrip() {
@@ -153,6 +213,12 @@ void TestGbk::gbkPrefix_data() {
   QTest::newRow("dangling lead byte dropped") << "A\xD5"s << 62 << "A"s;
   QTest::newRow("euro sign is one byte") << "\x80\xD5\xC5"s << 2 << "\x80"s;
   QTest::newRow("0xFF is one byte") << "\xFF\xD5\xC5"s << 2 << "\xFF"s;
+  const std::string zoe = "\x81\x30\x8A\x35"; // ë
+  QTest::newRow("four-byte character across the limit dropped")
+      << std::string(60, 'a') + zoe << 62 << std::string(60, 'a');
+  QTest::newRow("four-byte character ending at the limit kept")
+      << std::string(58, 'a') + zoe + "b" << 62 << std::string(58, 'a') + zoe;
+  QTest::newRow("four-byte character is no two two-byte ones") << zoe + zoe << 6 << zoe;
 }
 
 void TestGbk::gbkPrefix() {

@@ -45,6 +45,8 @@ private slots:
   void findsValueByFileRules();
   void unmarkedFileIsUtf8OnlyWhenValidThroughout_data();
   void unmarkedFileIsUtf8OnlyWhenValidThroughout();
+  void namesBeyondGbkFromEveryEncoding_data();
+  void namesBeyondGbkFromEveryEncoding();
   void argumentsAreTrimmedOrNothingIsRead_data();
   void argumentsAreTrimmedOrNothingIsRead();
   void missingOrUnreadableFileGivesEmpty();
@@ -109,11 +111,12 @@ void TestProfile::findsValueByFileRules_data() {
   row("missing key", gbk("[名单]\r\n2=张三"), "");
   row("no mark is GBK", "[\xC3\xFB\xB5\xA5]\r\n1=\xE5\xBC\xA0", "\xE5\xBC\xA0");
   row("UTF-8 mark", "\xEF\xBB\xBF[名单]\r\n1=张三\r\n", zhang);
-  row("UTF-8 mark, no GBK form: one ? per UTF-16 unit", "\xEF\xBB\xBF[名单]\r\n1=张\xF0\x9F\x98\x80三éÀ",
-      gbk("张??三é?"));
+  row("UTF-8 mark, beyond GBK: GB18030", "\xEF\xBB\xBF[名单]\r\n1=张\xF0\x9F\x98\x80三éÀ",
+      gbk("张") + "\x94\x39\xFC\x36" + gbk("三é") + "\x81\x30\x86\x38");
   row("UTF-16LE mark", utf16("[名单]\r\n1=张三\r\n", false), zhang);
   row("UTF-16BE mark", utf16("[名单]\r\n1=张三\r\n", true), zhang);
-  row("UTF-16 mark, no GBK form: one ? per UTF-16 unit", utf16("[名单]\r\n1=张😀À", false) + "\x00", gbk("张???"));
+  row("UTF-16 mark, beyond GBK: GB18030", utf16("[名单]\r\n1=张😀À", false) + "\x00",
+      gbk("张") + "\x94\x39\xFC\x36\x81\x30\x86\x38");
 
   std::string longUtf8 = "\xEF\xBB\xBF[名单]\r\n1=";
   std::string longGbk;
@@ -126,6 +129,14 @@ void TestProfile::findsValueByFileRules_data() {
   const std::string longValue(10300, 'x');
   row("value cut to 10239 bytes", gbk("[名单]\r\n1=") + longValue, longValue.substr(0, 10239));
   row("10239 bytes kept whole", gbk("[名单]\r\n1=") + longValue.substr(0, 10239) + "\r\n", longValue.substr(0, 10239));
+  // A four-byte character the limit would cut goes whole: cut, its digits would show.
+  const std::string e = "\x81\x30\x8A\x35"; // ë in GB18030
+  row("four-byte character across the limit goes whole", gbk("[名单]\r\n1=") + longValue.substr(0, 10237) + e,
+      longValue.substr(0, 10237));
+  row("four-byte character ending at the limit kept", gbk("[名单]\r\n1=") + longValue.substr(0, 10235) + e + "x",
+      longValue.substr(0, 10235) + e);
+  row("UTF-8 mark, four-byte character across the limit goes whole",
+      "\xEF\xBB\xBF[名单]\r\n1=" + longValue.substr(0, 10237) + "ë", longValue.substr(0, 10237));
 }
 
 void TestProfile::findsValueByFileRules() {
@@ -150,8 +161,9 @@ void TestProfile::unmarkedFileIsUtf8OnlyWhenValidThroughout_data() {
       << std::string("[其他]\r\n1=李四\r\n标题=年会抽奖\r\n[名单]\r\n1=张三\r\n") << names << zhang << true;
   QTest::newRow("UTF-8, three bytes for 喆, GBK 86 B4")
       << std::string("[名单]\r\n1=王喆\r\n") << names << gbk("王") + "\x86\xB4" << true;
-  QTest::newRow("UTF-8, characters GBK lacks: one ? per UTF-16 unit")
-      << std::string("[名单]\r\n1=赵😀六Àก\r\n") << names << gbk("赵") + "??" + gbk("六") + "??" << true;
+  QTest::newRow("UTF-8, characters GBK lacks: GB18030")
+      << std::string("[名单]\r\n1=赵😀六Àก\r\n") << names
+      << gbk("赵") + "\x94\x39\xFC\x36" + gbk("六") + "\x81\x30\x86\x38\x81\x32\xCE\x39" << true;
   // The first and last character of each length and around the surrogates are all valid.
   QTest::newRow("UTF-8, every boundary of a valid sequence")
       << std::string("[名单]\r\n2=\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"
@@ -199,6 +211,34 @@ void TestProfile::unmarkedFileIsUtf8OnlyWhenValidThroughout() {
   QCOMPARE(readValue(content, section, "1"), value);
   if (utf8)
     QCOMPARE(readValue("\xEF\xBB\xBF" + content, section, "1"), value);
+}
+
+// Names GBK cannot hold, read from every kind of roster, come out in GB18030 as
+// `iconv -t GB18030` writes them; a GBK name keeps its GBK bytes.
+void TestProfile::namesBeyondGbkFromEveryEncoding_data() {
+  QTest::addColumn<std::string>("content");
+
+  const char *lines = "[名单]\r\n1=刘䶮\r\n2=王𠮷\r\n3=김민수\r\n4=Zoë\r\n5=张三\r\n";
+  QTest::newRow("UTF-8 without a mark") << std::string(lines);
+  QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + std::string(lines);
+  QTest::newRow("UTF-16LE mark") << utf16(lines, false);
+  QTest::newRow("UTF-16BE mark") << utf16(lines, true);
+  QTest::newRow("GB18030 without a mark")
+      << gbk("[名单]\r\n1=刘") + "\xFE\x9F\r\n2=" + gbk("王") + "\x95\x34\xB2\x35\r\n3=" +
+             "\x82\x38\x8B\x31\x83\x30\xEE\x37\x83\x32\x8F\x31\r\n4=Zo\x81\x30\x8A\x35\r\n5=" + gbk("张三");
+}
+
+void TestProfile::namesBeyondGbkFromEveryEncoding() {
+  QFETCH(std::string, content);
+  const std::string names[] = {
+      "\xC1\xF5\xFE\x9F",                                 // 刘䶮
+      "\xCD\xF5\x95\x34\xB2\x35",                         // 王𠮷
+      "\x82\x38\x8B\x31\x83\x30\xEE\x37\x83\x32\x8F\x31", // 김민수
+      "Zo\x81\x30\x8A\x35",                               // Zoë
+      "\xD5\xC5\xC8\xFD",                                 // 张三
+  };
+  for (int i = 0; i < 5; ++i)
+    QCOMPARE(readValue(content, gbk("名单"), std::to_string(i + 1)), names[i]);
 }
 
 void TestProfile::argumentsAreTrimmedOrNothingIsRead_data() {
