@@ -47,6 +47,8 @@ private slots:
   void failedWritesAndRemovalsLoseNothing();
   void deletionRemovesList();
   void deletionOfMissingOrUndeletableListChangesNothing();
+  void namesBeyondGbkAreRecordedInGb18030_data();
+  void namesBeyondGbkAreRecordedInGb18030();
 
 private:
   // One press of "暂停" with `number` on show, on the real file layer unless `files` is given.
@@ -304,6 +306,33 @@ void TestWinnerList::deletionOfMissingOrUndeletableListChangesNothing() {
   QVERIFY(std::filesystem::create_directory(m_dir->native(kList)));
   draw::deleteWinnerList(platform::systemFiles(), m_dir->path());
   QVERIFY(QFileInfo(QString::fromStdString(m_dir->file(kList))).isDir());
+}
+
+// Names GBK lacks, from rosters in UTF-8, UTF-16 and GB18030: the list holds them as
+// `iconv -t GB18030` writes them, and a GBK name in its GBK bytes.
+void TestWinnerList::namesBeyondGbkAreRecordedInGb18030_data() {
+  QTest::addColumn<std::string>("rosterFile");
+  const QString lines = QStringLiteral("[名单]\r\n1=刘䶮\r\n2=王𠮷\r\n3=김민수\r\n4=Zoë\r\n5=张三\r\n");
+  QTest::newRow("UTF-8") << lines.toStdString();
+  QTest::newRow("UTF-16LE") << "\xFF\xFE" +
+                                   std::string(reinterpret_cast<const char *>(lines.utf16()), 2 * lines.size());
+  QTest::newRow("GB18030 without a mark")
+      << gbk("[名单]\r\n1=刘") + "\xFE\x9F\r\n2=" + gbk("王") + "\x95\x34\xB2\x35\r\n3=" +
+             "\x82\x38\x8B\x31\x83\x30\xEE\x37\x83\x32\x8F\x31\r\n4=Zo\x81\x30\x8A\x35\r\n5=" + gbk("张三");
+}
+
+void TestWinnerList::namesBeyondGbkAreRecordedInGb18030() {
+  QFETCH(std::string, rosterFile);
+  m_dir->write(kRoster, rosterFile);
+  const std::string names[] = {"\xC1\xF5\xFE\x9F", "\xCD\xF5\x95\x34\xB2\x35",
+                               "\x82\x38\x8B\x31\x83\x30\xEE\x37\x83\x32\x8F\x31", "Zo\x81\x30\x8A\x35", kZhangSan};
+  std::string list;
+  for (int i = 0; i < 5; ++i) {
+    press(std::to_string(i + 1));
+    QCOMPARE(m_announcement.labelText(), announcementFor(names[i]));
+    list += (i ? "\r\n" : "") + names[i];
+  }
+  QCOMPARE(m_dir->read(kList), Bytes(list));
 }
 
 QTEST_APPLESS_MAIN(TestWinnerList)

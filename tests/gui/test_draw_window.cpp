@@ -17,6 +17,7 @@
 #include "ui/window_timer.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -335,6 +336,56 @@ private slots:
     QVERIFY(after.copy(QRect(0, 48, 1024, 128)) != before.copy(QRect(0, 48, 1024, 128)));
     QCOMPARE(after.copy(QRect(0, 48, 1024, 128)), fresh.copy(QRect(0, 48, 1024, 128)));
     QCOMPARE(after.copy(overlap), before.copy(overlap));
+  }
+
+  // "暂停" after a roll, with a name GBK lacks from a roster in UTF-8, UTF-16 or GB18030: the
+  // stage shows the name as the roster writes it, the list holds it as `iconv -t GB18030`
+  // writes it (a GBK name in its GBK bytes). The person count is 0, so the roll shows 0 or 1.
+  void stopShowsAndRecordsNamesBeyondGbk_data() {
+    QTest::addColumn<QByteArray>("rosterFile");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("recorded");
+    const std::pair<const char *, QByteArray> names[] = {
+        {"刘䶮", "\xC1\xF5\xFE\x9F"},
+        {"王𠮷", "\xCD\xF5\x95\x34\xB2\x35"},
+        {"김민수", "\x82\x38\x8B\x31\x83\x30\xEE\x37\x83\x32\x8F\x31"},
+        {"Zoë", "Zo\x81\x30\x8A\x35"},
+        {"张三", "\xD5\xC5\xC8\xFD"},
+    };
+    for (const auto &[utf8, bytes] : names) {
+      const QString name = QString::fromUtf8(utf8);
+      const QString roster = QStringLiteral("[名单]\r\n0=%1\r\n1=%1\r\n").arg(name);
+      QTest::addRow("UTF-8, %s", utf8) << roster.toUtf8() << name << bytes;
+      QTest::addRow("UTF-16LE, %s", utf8)
+          << "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(roster.utf16()), 2 * roster.size()) << name
+          << bytes;
+      QTest::addRow("GB18030 without a mark, %s", utf8)
+          << QByteArray::fromStdString(draw::gbk("[名单]\r\n0=")) + bytes + "\r\n1=" + bytes + "\r\n"
+          << name << bytes;
+    }
+  }
+  void stopShowsAndRecordsNamesBeyondGbk() {
+    QFETCH(QByteArray, rosterFile);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, recorded);
+    // The fixture's run directory serves every row: the list starts afresh.
+    const QString run = QString::fromStdString(m_program.runDirectory());
+    QFile::remove(run + QStringLiteral("/中奖名单.txt"));
+    QFile roster(run + QStringLiteral("/配置.ini"));
+    QVERIFY(roster.open(QIODevice::WriteOnly) && roster.write(rosterFile) == rosterFile.size());
+    roster.close();
+    openDrawWindow();
+    emit rollTimer()->elapsed();
+
+    button("按钮2")->click();
+
+    QCOMPARE(ui::displayText(label("透明标签2")->labelText()),
+             QStringLiteral("恭喜") + name + QStringLiteral("中奖了！"));
+    const auto list = [&run] {
+      QFile file(run + QStringLiteral("/中奖名单.txt"));
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_COMPARE(list(), recorded);
   }
 };
 
