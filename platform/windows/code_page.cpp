@@ -1,7 +1,12 @@
 // GBK through Windows' own code page 936, whatever the ANSI code page of this Windows is, so
 // the texts are right on an English Windows too. Windows' table is glibc's, byte for byte,
 // except that Windows also maps the user-defined area (AAA1-AFFE, F8A1-FEFE, A140-A7A0) to
-// the private use area, where glibc has no characters.
+// the private use area, where glibc has no characters, and goes on past it: the other codes
+// GBK leaves unassigned (A2E3, A6D9-A6F3, A8BC, A8BF, A989-A995, FE50-FEA0) it reads as the
+// private-use characters U+E766-U+E864, and U+F8F5 it writes as byte FF. GB18030 gave most of
+// those codes real characters (FE9F is 䶮), and the caller reads and writes them from its own
+// GB18030 table, the same on every system; so here those characters count as ones code page
+// 936 lacks, and the user-defined area is all Windows has beyond glibc.
 
 #include "platform/system.h"
 #include "wide.h"
@@ -12,6 +17,9 @@ namespace {
 
 constexpr UINT kGbk = 936;
 
+// The characters Windows' code page 936 has beyond GBK and its user-defined area (see above).
+bool beyondGbk(char32_t c) { return (c >= 0xE766 && c <= 0xE864) || c == 0xF8F5; }
+
 // The length of the GBK character at the start of `gbk` if Windows maps it, else 0.
 std::size_t gbkCharacter(std::string_view gbk) {
   const auto lead = static_cast<unsigned char>(gbk[0]);
@@ -21,8 +29,10 @@ std::size_t gbkCharacter(std::string_view gbk) {
   if (length > gbk.size())
     return 0;
   wchar_t wide[2];
-  return MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(length), wide, 2) > 0 ? length
-                                                                                                            : 0;
+  return MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(length), wide, 2) > 0 &&
+                 !beyondGbk(wide[0])
+             ? length
+             : 0;
 }
 
 // The length of the well-formed UTF-8 character at the start of `utf8` (no overlong forms,
@@ -41,6 +51,18 @@ std::size_t utf8Character(std::string_view utf8) {
   if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF0 && b1 < 0x90) ||
       (b0 == 0xF4 && b1 >= 0x90))
     return 0;
+  return length;
+}
+
+// The length of the character at the start of `utf8` if it is well formed and no character
+// beyond GBK (above), else 0.
+std::size_t runCharacter(std::string_view utf8) {
+  const std::size_t length = utf8Character(utf8);
+  if (length == 3) {
+    auto bits = [&](std::size_t i, unsigned mask) { return static_cast<char32_t>(utf8[i] & mask); };
+    if (beyondGbk(bits(0, 0x0F) << 12 | bits(1, 0x3F) << 6 | bits(2, 0x3F)))
+      return 0;
+  }
   return length;
 }
 
@@ -84,7 +106,7 @@ bool utf8ToGbkRun(std::string_view &utf8, std::string &gbk) {
   // find where it stops.
   std::size_t valid = 0;
   while (valid < utf8.size()) {
-    const std::size_t length = utf8Character(utf8.substr(valid));
+    const std::size_t length = runCharacter(utf8.substr(valid));
     if (length == 0)
       break;
     valid += length;
@@ -94,7 +116,7 @@ bool utf8ToGbkRun(std::string_view &utf8, std::string &gbk) {
     return utf8.empty();
   }
   while (!utf8.empty()) {
-    const std::size_t length = utf8Character(utf8);
+    const std::size_t length = runCharacter(utf8);
     if (length == 0 || !appendGbk(toWide(utf8.substr(0, length)), gbk))
       return false;
     utf8.remove_prefix(length);

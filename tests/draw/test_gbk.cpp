@@ -152,6 +152,10 @@ void TestGbk::beyondGbkTakesGb18030Forms_data() {
   both("vertical comma", "\uFE10", "\xA6\xD9");
   both("tag character", "\U000E0041", "\xD3\x36\x9C\x33");
   both("euro sign stays GBK's 0x80", "€", "\x80");
+  // Windows' code page 936 has these private-use characters as FE9F and byte FF; GB18030 gives
+  // FE9F to 䶮, and the program writes them alike on every system.
+  both("private-use character Windows puts at FE9F", "\uE863", "\x83\x36\xCF\x39");
+  both("private-use character Windows writes as byte FF", "\uF8F5", "\x83\x39\xFE\x30");
 
   auto readOnly = [](const char *name, const std::string &utf8, const std::string &gbk) {
     QTest::newRow(name) << utf8 << gbk << false;
