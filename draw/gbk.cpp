@@ -5,26 +5,25 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <optional>
 
 namespace draw {
 
 namespace {
 
 // GB18030 beyond GBK is converted here rather than by the system, so that it gives the same
-// bytes on every system: iconv's GB18030 and Windows' code page 54936 follow different
-// editions of the standard and disagree on a few dozen codes, and not every Windows (nor Wine)
-// can be counted on for 54936. What GBK lacks is small: one table of two-byte codes, the
-// standard's range table for the four-byte forms of the basic plane, and arithmetic beyond
-// that plane. Code page 936 itself stays with the system's converters.
+// bytes on every system: Wine 8, under which the Windows tests run, has no code page 54936 at
+// all, and iconv's GB18030 and Windows' 54936 follow different editions of the standard. What
+// GBK lacks is small: one table of two-byte codes, the standard's range table for the
+// four-byte forms of the basic plane, and arithmetic beyond that plane. Code page 936 itself
+// stays with the system's converters.
 //
 // Both tables were made once with glibc 2.36's iconv (Debian 12):
 // - kTwoByte: every two-byte code (lead 81-FE, trail 40-7E or 80-FE) that iconv's CP936 does
 //   not read and its GB18030 does, as runs of consecutive codes and characters. Most are the
 //   user-defined area (AAA1-AFFE, F8A1-FEFE, A140-A7A0), which Windows' code page 936 reads
-//   itself, to the same private-use characters. glibc reads six codes (FE51, FE52, FE53, FE6C, FE76, FE91) as
-//   characters outside the basic plane; these are read so, and those characters are written
-//   in their four-byte forms, as every edition of the standard has them.
+//   itself, to the same private-use characters. glibc reads six codes (FE51, FE52, FE53, FE6C,
+//   FE76, FE91) as characters outside the basic plane; these are read so, and those characters
+//   are written in their four-byte forms, as every edition of the standard has them.
 // - kFourByte: for each character of the basic plane that iconv's GB18030 writes in four bytes,
 //   its place in the order of the four-byte sequences (81 30 81 30 is place 0), as the places
 //   where a run of consecutive places and characters starts; a run ends where the next starts.
