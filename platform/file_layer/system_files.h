@@ -1,6 +1,6 @@
 #pragma once
 // The real file system's file layer, the one systemFiles() hands out: declared once here, its
-// three functions defined by each system's file layer (linux/files.cpp, windows/files.cpp).
+// functions defined by each system's file layer (linux/files.cpp, windows/files.cpp).
 
 #include "platform/files.h"
 
@@ -13,6 +13,11 @@ public:
   // a name is lost only where a plain overwrite would lose it too.
   bool replaceWhole(const std::string &path, const std::string &bytes) override;
   bool remove(const std::string &path) override;
+  WriteAccess writeAccess(const std::string &path) override;
+  bool exists(const std::string &path) override;
+  bool makeFolder(const std::string &path) override;
+  bool move(const std::string &from, const std::string &to) override;
+  void removeLeftovers(const std::string &listPath) override;
 };
 
 } // namespace platform::file_layer

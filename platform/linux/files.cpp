@@ -87,7 +87,7 @@ std::optional<std::string> resolvedTarget(const std::string &path) {
 
 // Removes the copies of the list that a killed program left behind: only our own files of the
 // copy's name pattern, and never one whose writer still holds its lock (a running program).
-void removeLeftovers(const std::string &listPath) {
+void sweepCopies(const std::string &listPath) {
   const std::string directory = directoryOf(listPath);
   const std::string listName = baseNameOf(listPath);
   DIR *dir = ::opendir(directory.c_str());
@@ -214,17 +214,62 @@ bool SystemFiles::replaceWhole(const std::string &path, const std::string &bytes
   if (exists && (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0))
     return false;
   const bool written = replaceThroughCopy(*target, exists ? &st : nullptr, bytes) || rewriteInPlace(*target, bytes);
-  removeLeftovers(*target);
+  sweepCopies(*target);
   return written;
 }
 
 bool SystemFiles::remove(const std::string &path) {
   const std::optional<std::string> target = resolvedTarget(path);
   const bool removed = ::unlink(path.c_str()) == 0;
-  removeLeftovers(path);
+  sweepCopies(path);
   if (target && *target != path)
-    removeLeftovers(*target);
+    sweepCopies(*target);
   return removed;
+}
+
+FileLayer::WriteAccess SystemFiles::writeAccess(const std::string &path) {
+  // Another program's hold is no refusal here: POSIX locks are advisory and the list is
+  // written through a copy anyway.
+  const std::optional<std::string> target = resolvedTarget(path);
+  const std::string &file = target ? *target : path;
+  struct stat st;
+  if (::stat(file.c_str(), &st) == 0)
+    return S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 ? WriteAccess::Writable
+                                                                                             : WriteAccess::FileRefused;
+  return ::faccessat(AT_FDCWD, directoryOf(file).c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? WriteAccess::Writable
+                                                                                        : WriteAccess::FolderRefused;
+}
+
+bool SystemFiles::exists(const std::string &path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool SystemFiles::makeFolder(const std::string &path) {
+  struct stat st;
+  return (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SystemFiles::move(const std::string &from, const std::string &to) {
+  // A second name first and the first one taken off after, so nothing already there is
+  // replaced; a file system without hard links (a FAT stick) gets the plain rename, after a
+  // look that nothing is there.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0)
+      return true;
+    ::unlink(to.c_str());
+    return false;
+  }
+  if (errno == EEXIST || exists(to))
+    return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void SystemFiles::removeLeftovers(const std::string &listPath) {
+  const std::optional<std::string> target = resolvedTarget(listPath);
+  sweepCopies(listPath);
+  if (target && *target != listPath)
+    sweepCopies(*target);
 }
 
 bool randomBytes(unsigned char *bytes, std::size_t count) {

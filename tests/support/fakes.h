@@ -5,10 +5,12 @@
 #include "draw/random.h"
 #include "draw/text_label.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,41 @@ public:
     return true;
   }
   bool remove(const std::string &path) override { return files.erase(path) > 0; }
+  WriteAccess writeAccess(const std::string &) override { return WriteAccess::Writable; }
+  bool exists(const std::string &path) override { return files.count(path) > 0 || folders.count(path) > 0; }
+  bool makeFolder(const std::string &path) override {
+    folders.insert(path);
+    return true;
+  }
+  bool move(const std::string &from, const std::string &to) override {
+    const auto it = files.find(from);
+    if (it == files.end() || exists(to))
+      return false;
+    files[to] = it->second;
+    files.erase(from);
+    return true;
+  }
+  void removeLeftovers(const std::string &) override {}
+
+  std::set<std::string> folders;
+};
+
+// The real file system's layer, each call handed on: the base of stand-ins that change one or
+// two of its answers.
+class OnSystemFiles : public platform::FileLayer {
+public:
+  std::optional<std::string> readWhole(const std::string &path) override {
+    return platform::systemFiles().readWhole(path);
+  }
+  bool replaceWhole(const std::string &path, const std::string &bytes) override {
+    return platform::systemFiles().replaceWhole(path, bytes);
+  }
+  bool remove(const std::string &path) override { return platform::systemFiles().remove(path); }
+  WriteAccess writeAccess(const std::string &path) override { return platform::systemFiles().writeAccess(path); }
+  bool exists(const std::string &path) override { return platform::systemFiles().exists(path); }
+  bool makeFolder(const std::string &path) override { return platform::systemFiles().makeFolder(path); }
+  bool move(const std::string &from, const std::string &to) override { return platform::systemFiles().move(from, to); }
+  void removeLeftovers(const std::string &listPath) override { platform::systemFiles().removeLeftovers(listPath); }
 };
 
 // A millisecond counter that stands still until the test moves it.
