@@ -3,7 +3,8 @@
 #include "app/program_state.h"
 #include "draw/number.h"
 #include "draw/rolling_draw.h"
-#include "draw/winner_list.h"
+
+#include <QDateTime>
 
 namespace app {
 
@@ -11,11 +12,13 @@ void rollNumber(draw::TextLabel &numberOnShow) {
   draw::drawTick(randomSource, *tickClock, drawSlots->element(1), personCount, numberOnShow);
 }
 
-void announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextLabel &announcement) {
-  draw::announceAndRecord(*files, runDirectory, numberOnShow, announcement, winnerListText);
+bool announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextLabel &announcement) {
+  return records->announceAndRecord(numberOnShow, announcement);
 }
 
-void deleteWinnerList() { draw::deleteWinnerList(*files, runDirectory); }
+void closeWinnerList() {
+  records->closeProgram(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm")).toStdString());
+}
 
 void confirmPersonCount(const std::string &typed) { personCount = draw::truncateToInteger(draw::textToNumber(typed)); }
 

@@ -13,10 +13,11 @@ namespace app {
 void rollNumber(draw::TextLabel &numberOnShow);
 
 // "暂停" once the roll has stopped: the name for the number on show is announced and recorded.
-void announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextLabel &announcement);
+// False when the roster gave no name, so nothing was recorded for this roll.
+bool announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextLabel &announcement);
 
-// "关闭程序": the winner list file goes.
-void deleteWinnerList();
+// "关闭程序": the winner list moves into the folder of past lists, stamped with the time now.
+void closeWinnerList();
 
 // "确定": the typed text, read as a number and truncated, becomes the person count.
 void confirmPersonCount(const std::string &typed);

@@ -6,7 +6,7 @@ namespace app {
 
 std::unique_ptr<DrawSlots> drawSlots;
 std::int32_t personCount = 0;
-std::optional<std::string> winnerListText;
+std::unique_ptr<Records> records;
 draw::RandomSource randomSource;
 namespace {
 draw::SteadyTickClock steadyClock;

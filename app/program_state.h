@@ -2,6 +2,7 @@
 // The program-wide variables. They live for the whole run and are touched only on the GUI
 // thread, directly.
 
+#include "app/records.h"
 #include "draw/random.h"
 #include "platform/files.h"
 
@@ -20,12 +21,12 @@ struct DrawSlots {
   std::int32_t &element(int i) { return elements.at(static_cast<std::size_t>(i - 1)); }
 };
 
-extern std::unique_ptr<DrawSlots> drawSlots;      // created at start-up, released at exit
-extern std::int32_t personCount;                  // 0 at start; "确定" writes it
-extern std::optional<std::string> winnerListText; // absent at start; each record replaces it
-extern draw::RandomSource randomSource;           // generator state and seed accumulator
-extern draw::TickClock *tickClock;                // the millisecond tick counter; tests set it
-extern platform::FileLayer *files;                // the files the draw reads and writes; tests set it
+extern std::unique_ptr<DrawSlots> drawSlots; // created at start-up, released at exit
+extern std::int32_t personCount;             // 0 at start; "确定" writes it
+extern std::unique_ptr<Records> records;     // the winner list and what the host is told of it
+extern draw::RandomSource randomSource;      // generator state and seed accumulator
+extern draw::TickClock *tickClock;           // the millisecond tick counter; tests set it
+extern platform::FileLayer *files;           // the files the draw reads and writes; tests set it
 // The directory of the program file, without a trailing separator; also the current
 // directory from start-up on. Files are found by name in it.
 extern std::string runDirectory;

@@ -8,6 +8,7 @@
 #include "platform/window_system.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +61,7 @@ void exitCleanUp() {
     return;
   g_exitCleanUpRegistered = false;
   drawSlots.reset();
-  winnerListText.reset();
+  records.reset();
   if (g_afterExitCleanUp)
     g_afterExitCleanUp();
 }
@@ -82,8 +83,11 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
   runDirectory = options.runDirectory.empty() ? platform::programDirectory() : options.runDirectory;
   platform::enterDirectory(runDirectory);
   lifecycle().invisibleOwner();
-  // The draw slots, both 0.
+  // The draw slots, both 0, and the records, which look at the roster and the folder once the
+  // loop runs and the tray can show what they find.
   drawSlots = std::make_unique<DrawSlots>();
+  records = std::make_unique<Records>(*files, runDirectory);
+  QTimer::singleShot(0, records.get(), [] { records->checkAtStart(); });
   // The exit clean-up, for the normal end only.
   g_exitCleanUpRegistered = true;
   g_afterExitCleanUp = options.afterExitCleanUp;
@@ -99,6 +103,9 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
   int exitCode = 0;
   if (lifecycle().anyWindowLoaded())
     exitCode = QApplication::exec();
+  // Names that never reached the list are not dropped without a word.
+  if (const QString word = records->finalWord(); !word.isEmpty() && options.tellAtEnd)
+    options.tellAtEnd(word);
   // The normal end.
   exitCleanUp();
   platform::settleBeforeExit();

@@ -4,6 +4,7 @@
 #include "app/lifecycle.h"
 
 #include <QSize>
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -26,6 +27,9 @@ struct StartupOptions {
   std::function<void()> beforeLoad;
   // Runs once the start window is loaded, just before the main event loop.
   std::function<void()> beforeLoop;
+  // Shows the host what must still be said when the program ends (names that never reached
+  // the list); the log has it already.
+  std::function<void(const QString &)> tellAtEnd;
   // Runs at the end of the exit clean-up.
   std::function<void()> afterExitCleanUp;
 };
@@ -38,7 +42,7 @@ int startUp(int argc, char **argv, const StartupOptions &options);
 // display to show windows on at all.
 bool prepareProcess();
 
-// Releases the draw slots and the winner list text; runs at most once, at the normal end.
+// Releases the draw slots and the records; runs at most once, at the normal end.
 void exitCleanUp();
 
 } // namespace app

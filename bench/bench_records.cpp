@@ -66,14 +66,14 @@ Cell medianPress(platform::FileLayer &files, const std::string &runDirectory, in
                  int maxRuns, bool onDisk, MemoryFiles *memory) {
   const FakeLabel numberOnShow(std::to_string(entries));
   FakeLabel announcement;
-  std::optional<std::string> winnerListText;
+  draw::WinnerList winners(files, runDirectory);
   const auto press = [&] {
     if (onDisk)
       writeFile(draw::winnerListPath(runDirectory), list);
     else
       memory->files[draw::winnerListPath(runDirectory)] = list;
     const auto start = std::chrono::steady_clock::now();
-    draw::announceAndRecord(files, runDirectory, numberOnShow, announcement, winnerListText);
+    winners.announceAndRecord(numberOnShow, announcement);
     const auto end = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::micro>(end - start).count();
   };

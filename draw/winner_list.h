@@ -1,10 +1,12 @@
 #pragma once
 // Announce and record, and the winner list file "中奖名单.txt" in the run directory.
 
+#include "draw/roster.h"
 #include "draw/text_label.h"
 #include "platform/files.h"
 
-#include <optional>
+#include <cstddef>
+#include <deque>
 #include <string>
 
 namespace draw {
@@ -12,13 +14,53 @@ namespace draw {
 // The path of the winner list in a run directory (UTF-8 file name).
 std::string winnerListPath(const std::string &runDirectory);
 
-// The "暂停" step after the roll has stopped: the roster is read twice, the list once, the
-// announcement "恭喜" + name + "中奖了！" goes into `announcement`, and the list is rewritten
-// whole with the name appended. `winnerListText` is the program-wide copy of the list as read.
-void announceAndRecord(platform::FileLayer &files, const std::string &runDirectory, const TextLabel &numberOnShow,
-                       TextLabel &announcement, std::optional<std::string> &winnerListText);
+// The folder beside the program that lists of past runs are moved into, and the name a list
+// gets there: "中奖名单 <stamp>.txt", the stamp being the date and time of closing.
+std::string pastListsPath(const std::string &runDirectory);
+std::string pastListName(const std::string &stamp, int copy);
 
-// "关闭程序": the list file goes; a missing file or a failed deletion changes nothing.
-void deleteWinnerList(platform::FileLayer &files, const std::string &runDirectory);
+// The winner list of one run. A name announced is never lost while the program runs: a name
+// the list cannot take now (another program holds it, the folder or the file refuses writes,
+// the list cannot be read whole) waits, and goes in after those before it as soon as the list
+// takes a write again, at the next record or a retry.
+class WinnerList {
+public:
+  WinnerList(platform::FileLayer &files, std::string runDirectory);
+
+  struct Press {
+    RosterEntry::State roster = RosterEntry::State::Read;
+    bool recorded = false;  // the name is in the list or waits for it
+    std::size_t landed = 0; // names that had waited and are in the list now
+  };
+
+  // "暂停" once the roll has stopped: the name for the number on show is announced, then
+  // recorded. Without a name from the roster (missing, unreadable, no section 名单) the
+  // announcement carries no name and nothing is recorded: a blank line would stand for a
+  // winner nobody can name.
+  Press announceAndRecord(const TextLabel &numberOnShow, TextLabel &announcement);
+
+  // Tries again to write the names waiting; the number of them that are in the list now.
+  std::size_t writeWaiting();
+  const std::deque<std::string> &waiting() const { return m_waiting; }
+
+  // "关闭程序": the list is moved into the folder of past lists, so the next run starts afresh
+  // and this one's results are kept. A list that is missing or 0 bytes long moves nothing (an
+  // empty one is just removed).
+  enum class Archived { Moved, NothingToMove, NotMoved };
+  Archived archive(const std::string &stamp, std::string *movedTo = nullptr);
+
+  // Why the last write failed, as far as the file layer can tell; meaningful while names wait.
+  platform::FileLayer::WriteAccess whyWaiting() const { return m_whyWaiting; }
+  bool listUnreadable() const { return m_listUnreadable; }
+
+private:
+  std::size_t writeWaiting(const std::optional<std::string> &former);
+
+  platform::FileLayer &m_files;
+  std::string m_runDirectory;
+  std::deque<std::string> m_waiting;
+  platform::FileLayer::WriteAccess m_whyWaiting = platform::FileLayer::WriteAccess::Writable;
+  bool m_listUnreadable = false;
+};
 
 } // namespace draw

@@ -118,7 +118,8 @@ void DrawWindow::onStartClicked() { rollTimer->setPeriod(kRollingPeriod); }
 
 void DrawWindow::onStopClicked() {
   rollTimer->setPeriod(0);
-  app::announceAndRecord(*numberLabel, *announcementLabel);
+  if (m_rollToRecord)
+    m_rollToRecord = !app::announceAndRecord(*numberLabel, *announcementLabel);
 }
 
 // Waits in the settings window's nested loop; this window may be gone when the load returns,
@@ -128,7 +129,10 @@ void DrawWindow::onSettingsClicked() { app::lifecycle().load(settingsWindowSlot,
 // On the press itself; the destruction is queued, so the label is still there afterwards.
 void DrawWindow::onCloseMarkPressed() { app::lifecycle().destroy(drawWindowSlot); }
 
-void DrawWindow::onTimerElapsed() { app::rollNumber(*numberLabel); }
+void DrawWindow::onTimerElapsed() {
+  app::rollNumber(*numberLabel);
+  m_rollToRecord = true;
+}
 
 void DrawWindow::paintEvent(QPaintEvent *event) {
   if (m_stageRatio != devicePixelRatio()) {

@@ -53,6 +53,10 @@ private:
 
   QImage m_stage;         // decoded at the first paint, kept until the window goes or changes scale
   qreal m_stageRatio = 0; // the device pixel ratio m_stage was chosen for, 0 before the first paint
+  // A number has rolled since the stage opened and "暂停" has not yet recorded it: a roll
+  // ends in one record, however often "暂停" is pressed, and a stage that never rolled
+  // announces nobody.
+  bool m_rollToRecord = false;
 };
 
 } // namespace ui

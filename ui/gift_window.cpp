@@ -2,6 +2,7 @@
 
 #include "app/lifecycle.h"
 #include "app/prize_draw.h"
+#include "app/program_state.h"
 #include "draw/gbk.h"
 #include "ui/control_theme.h"
 #include "ui/draw_window.h"
@@ -45,6 +46,9 @@ void GiftWindow::created() {
   m_tray = new TrayIcon(this, [this](TrayEvent type) { onTrayEvent(type); });
   m_tray->setMenu(buildPopup(this, m_menu, kFile)); // what a StatusNotifier host shows
   m_tray->set(trayPictureBytes(), kTip, trayImage2x());
+  // What the program tells the host goes to the host's screen, never to the stage.
+  if (app::records)
+    connect(app::records.get(), &app::Records::notice, m_tray, &TrayIcon::showMessage);
   const QScreen *screen = QGuiApplication::primaryScreen();
   move((screen ? screen->geometry().width() : 0) - 100, y());
 }
@@ -65,7 +69,7 @@ void GiftWindow::openDrawWindow() { app::lifecycle().load(drawWindowSlot); }
 
 void GiftWindow::closeProgram() {
   // The list goes first, then the windows: the draw window, if open, before the gift window.
-  app::deleteWinnerList();
+  app::closeWinnerList();
   if (app::lifecycle().isLoaded(drawWindowSlot))
     app::lifecycle().destroy(drawWindowSlot);
   app::lifecycle().destroy(giftWindowSlot);

@@ -6,6 +6,7 @@
 #include "ui/program_icon.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 namespace ui {
 
@@ -13,6 +14,11 @@ app::StartupOptions programOptions() {
   app::StartupOptions options;
   options.startWindow = &giftWindowSlot;
   options.largestWindow = DrawWindow::kSize;
+  // On the host's own screen, after the windows are gone: the audience has seen the names.
+  options.tellAtEnd = [](const QString &word) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("抽奖程序 Vostrel"), word, QMessageBox::Ok);
+    box.exec();
+  };
   options.prepareApplication = [] {
     platform::installFontSubstitutions();
     QApplication::setWindowIcon(programIcon());

@@ -45,6 +45,18 @@ void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip, const 
   m_icon->setIcon(icon);
   m_icon->setToolTip(displayText(cutTip(gbkTip)));
   m_icon->show();
+  for (const Message &m : std::exchange(m_messages, {}))
+    showMessage(m.title, m.text, m.warning);
+}
+
+void TrayIcon::showMessage(const QString &title, const QString &text, bool warning) {
+  if (!m_icon || !m_icon->isVisible()) {
+    m_messages.push_back({title, text, warning});
+    return;
+  }
+  // Long enough to read a few lines; a desktop that keeps messages keeps it longer.
+  constexpr int kShownMs = 15000;
+  m_icon->showMessage(title, text, warning ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information, kShownMs);
 }
 
 // A notification area that appears after the program (a panel started at login after it)

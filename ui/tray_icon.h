@@ -7,11 +7,13 @@
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -40,6 +42,8 @@ public:
   void remove();
   // The icon is in a notification area now.
   bool shown() const;
+  // A message from the icon on the host's screen; one given before the icon is there waits for it.
+  void showMessage(const QString &title, const QString &text, bool warning);
   QSystemTrayIcon *systemIcon() const { return m_icon; }
 
   // The tip as it goes to the notification area: at most 62 bytes, never half a character.
@@ -62,6 +66,12 @@ private:
   std::unique_ptr<platform::TrayMouse> m_mouse;
   QMenu *m_menu = nullptr;
   std::optional<Pending> m_pending;
+  struct Message {
+    QString title;
+    QString text;
+    bool warning;
+  };
+  std::vector<Message> m_messages; // given before the icon was made
   bool m_waiting = false;
 };
 

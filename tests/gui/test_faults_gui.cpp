@@ -60,6 +60,9 @@ class FaultsGuiTest : public QObject {
   QString list() const { return QString::fromStdString(draw::winnerListPath(m_run.toStdString())); }
   QString roster() const { return QString::fromStdString(draw::rosterPath(m_run.toStdString())); }
   void pressStop() { QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮2"), Qt::LeftButton); }
+  // One tick of the roll: the program's first shows 0, and with no person count set every later
+  // one shows 0 or 1.
+  void roll() { ui::drawWindowSlot.as<ui::DrawWindow>()->onTimerElapsed(); }
   std::string announcement() { return control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签2")->labelText(); }
 
 private slots:
@@ -81,11 +84,12 @@ private slots:
     QDir(m_run).removeRecursively();
   }
 
-  // "暂停" before any "开始" looks up "0000"; the name there is not valid GBK.
+  // The first roll stops at 0; the name there is not valid GBK.
   void invalidGbkNameIsRecordedAsItStandsAndShownMarked() {
     const std::string name = gbk("张") + "\xFF" + gbk("三") + "\x81\x7F";
-    writeFile(roster(), gbk("[名单]\r\n0000=") + name + "\r\n");
+    writeFile(roster(), gbk("[名单]\r\n0=") + name + "\r\n");
 
+    roll();
     pressStop();
 
     QCOMPARE(readFile(list()), std::optional<std::string>(name));
@@ -96,16 +100,17 @@ private slots:
   }
 
   // While the roll goes on the run directory is removed: "暂停" announces an empty name and
-  // records nothing, the window keeps working, and once the directory is back the list starts
-  // afresh with the next press.
+  // records nothing, the window keeps working, and once the directory is back "暂停" on the
+  // same number records it, the first of a fresh list.
   void runDirectoryRemovedWhileRollingAndBroughtBack() {
-    writeFile(roster(), gbk("[名单]\r\n0000=甲\r\n0=乙\r\n"));
+    writeFile(roster(), gbk("[名单]\r\n0=甲\r\n1=甲\r\n"));
+    roll();
     pressStop();
     QCOMPARE(readFile(list()), std::optional<std::string>(gbk("甲")));
 
     QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮1"), Qt::LeftButton);
     auto *w = ui::drawWindowSlot.as<ui::DrawWindow>();
-    w->onTimerElapsed(); // the first tick shows "0"
+    roll();
     QVERIFY(QDir(m_run).removeRecursively());
     pressStop();
     QCOMPARE(announcement(), announcementFor(std::string()));
@@ -113,19 +118,18 @@ private slots:
     QVERIFY(w->isVisible());
 
     QVERIFY(QDir().mkpath(m_run));
-    writeFile(roster(), gbk("[名单]\r\n0=乙\r\n"));
+    writeFile(roster(), gbk("[名单]\r\n0=乙\r\n1=乙\r\n"));
     pressStop();
     QCOMPARE(announcement(), announcementFor(gbk("乙")));
     QCOMPARE(readFile(list()), std::optional<std::string>(gbk("乙")));
   }
 
-  // The run directory is a full 64 KiB disk and the list fills its last page exactly: every
-  // press fails to record and the list keeps all its names; with room again the next press
-  // appends.
+  // The run directory is a full 64 KiB disk and the list fills its last page exactly: the name
+  // waits and the list keeps all its names; with room again the retry appends it, once.
   void fullDiskKeepsTheList() {
     if (::mount("tmpfs", m_run.toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0)
       QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here (%1)").arg(qt_error_string(errno))));
-    writeFile(roster(), gbk("[名单]\r\n0000=丙\r\n"));
+    writeFile(roster(), gbk("[名单]\r\n0=丙\r\n"));
     const std::size_t size = 4 * std::size_t(::sysconf(_SC_PAGESIZE));
     std::string former = gbk("甲");
     for (int i = 0; former.size() + 40 < size; ++i)
@@ -139,14 +143,15 @@ private slots:
       }
     }
 
+    roll();
     pressStop();
     pressStop();
     QCOMPARE(announcement(), announcementFor(gbk("丙")));
     QCOMPARE(readFile(list()), std::optional<std::string>(former));
 
     QVERIFY(QFile::remove(m_run + "/filler"));
-    pressStop();
-    QCOMPARE(readFile(list()), std::optional<std::string>(former + "\r\n" + gbk("丙")));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(list()), std::optional<std::string>(former + "\r\n" + gbk("丙")),
+                              20 * app::Records::kRetryMs);
   }
 };
 

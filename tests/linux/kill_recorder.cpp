@@ -36,7 +36,7 @@ std::string listOf(long count) {
 }
 
 // The real file layer, with a roster that always names the number on show.
-class GeneratedRoster final : public platform::FileLayer {
+class GeneratedRoster final : public support::OnSystemFiles {
 public:
   std::optional<std::string> readWhole(const std::string &path) override {
     if (path.size() >= support::kRoster.size() &&
@@ -44,10 +44,6 @@ public:
       return draw::gbk("[名单]\r\n") + std::to_string(m_number) + "=" + nameOf(m_number);
     return platform::systemFiles().readWhole(path);
   }
-  bool replaceWhole(const std::string &path, const std::string &bytes) override {
-    return platform::systemFiles().replaceWhole(path, bytes);
-  }
-  bool remove(const std::string &path) override { return platform::systemFiles().remove(path); }
 
   long m_number = 0;
 };
@@ -61,11 +57,10 @@ int recordForever(const std::string &runDirectory) {
     for (std::size_t at = 0; at != std::string::npos; at = found->find("\r\n", at + 1))
       ++count;
   support::FakeLabel announcement;
-  std::optional<std::string> winnerListText;
+  draw::WinnerList list(files, runDirectory);
   for (long n = count + 1;; ++n) {
     files.m_number = n;
-    const support::FakeLabel numberOnShow(std::to_string(n));
-    draw::announceAndRecord(files, runDirectory, numberOnShow, announcement, winnerListText);
+    support::press(list, std::to_string(n), announcement);
     if (::write(STDOUT_FILENO, "+", 1) != 1)
       return 1;
   }
@@ -98,7 +93,7 @@ void KillRecorder::killedRecorderLeavesCompletePrefix() {
   for (int round = 0; round < 200; ++round) {
     if (round % 50 == 0) {
       // Now and then a fresh list, so that the very first write is also cut short.
-      draw::deleteWinnerList(platform::systemFiles(), dir.path());
+      platform::systemFiles().remove(draw::winnerListPath(dir.path()));
       known = 0;
     }
     int out[2];
@@ -152,17 +147,21 @@ void KillRecorder::killedRecorderLeavesCompletePrefix() {
   }
   qInfo("%ld of 200 kills fell after a record had reached the disk but before it was reported", killedMidRecord);
 
-  // The copies that killed children left behind go with the next clean record.
+  // The copies that killed children left behind go at the next start, before any record; then
+  // a clean record, and "关闭程序" moves the list into the past lists: nothing else is left.
   const std::size_t leftovers = dir.entries().size() - 1;
+  qInfo("%zu copies were left by the kills", leftovers);
+  platform::systemFiles().removeLeftovers(draw::winnerListPath(dir.path()));
+  QCOMPARE(dir.entries(), std::set<std::string>{support::kList});
   GeneratedRoster files;
   files.m_number = known + 1;
   support::FakeLabel announcement;
-  std::optional<std::string> winnerListText;
-  draw::announceAndRecord(files, dir.path(), support::FakeLabel(std::to_string(known + 1)), announcement,
-                          winnerListText);
-  qInfo("%zu copies were left by the kills", leftovers);
-  QCOMPARE(dir.entries(), std::set<std::string>{support::kList});
+  draw::WinnerList list(files, dir.path());
+  QVERIFY(support::press(list, std::to_string(known + 1), announcement).recorded);
   QCOMPARE(dir.read(support::kList), std::optional<std::string>(listOf(known + 1)));
+  QCOMPARE(list.archive("2026-12-13 21.05"), draw::WinnerList::Archived::Moved);
+  QCOMPARE(dir.entries(), std::set<std::string>{"往届中奖名单"});
+  QCOMPARE(dir.read("往届中奖名单/中奖名单 2026-12-13 21.05.txt"), std::optional<std::string>(listOf(known + 1)));
 }
 
 int main(int argc, char **argv) {

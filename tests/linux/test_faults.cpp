@@ -30,10 +30,10 @@ using Bytes = std::optional<std::string>;
 
 namespace {
 
-// One "暂停" on the real file layer.
-void press(const std::string &runDirectory, const std::string &number, FakeLabel &announcement,
-           std::optional<std::string> &listText) {
-  support::press(platform::systemFiles(), runDirectory, number, announcement, listText);
+// One "暂停" on the real file layer, the first of a run.
+draw::WinnerList::Press press(const std::string &runDirectory, const std::string &number, FakeLabel &announcement) {
+  draw::WinnerList list(platform::systemFiles(), runDirectory);
+  return support::press(list, number, announcement);
 }
 
 // A roster of at least `bytes` bytes: `head`, then filler entries, then `tail`; written in
@@ -107,7 +107,7 @@ void TestFaults::hugeRosterIsLookedUpInBoundedMemory() {
   if (!resetPeak())
     QSKIP("this kernel cannot reset the peak resident size");
   const long before = statusKb("VmRSS");
-  const std::string found = draw::rosterLookup(platform::systemFiles(), dir.path(), FakeLabel(key.toStdString()));
+  const std::string found = draw::rosterEntry(platform::systemFiles(), dir.path(), key.toStdString()).name;
   const long grown = statusKb("VmHWM") - before;
 
   QCOMPARE(found, name.toStdString());
@@ -132,14 +132,18 @@ void TestFaults::randomRosterAnnouncesAndRecordsTheSameBytes() {
       content += gbk("\r\n[名单]\r\n1=张三\r\n");
     dir.write(kRoster, content);
     FakeLabel announcement;
-    std::optional<std::string> listText;
 
-    press(dir.path(), "1", announcement, listText);
+    // A roster without the section names nobody, and nothing is recorded.
+    if (!press(dir.path(), "1", announcement).recorded) {
+      QCOMPARE(announcement.labelText(), announcementFor(std::string()));
+      QCOMPARE(dir.read(kList), Bytes());
+      continue;
+    }
     const Bytes first = dir.read(kList);
     QVERIFY(first);
     QVERIFY(first->size() <= draw::kProfileValueLimit);
     QCOMPARE(announcement.labelText(), announcementFor(*first));
-    press(dir.path(), "1", announcement, listText);
+    press(dir.path(), "1", announcement);
     // A list holding only an empty name is 0 bytes long, and a 0-byte list starts afresh.
     QCOMPARE(dir.read(kList), Bytes(first->empty() ? std::string() : *first + "\r\n" + *first));
   }
@@ -152,17 +156,19 @@ void TestFaults::utf8RosterIsRecordedInGbk_data() {
                          << QByteArray::fromStdString(gbk("张三"));
   QTest::newRow("LF, blanks, quotes") << QByteArray("\xEF\xBB\xBF[ 名单 ]\n 1 = \"王 五\" \n")
                                       << QByteArray::fromStdString(gbk("王 五"));
+  // GBK lacks the emoji: GB18030 writes it in four bytes.
   QTest::newRow("character GBK lacks") << QByteArray("\xEF\xBB\xBF[名单]\r\n1=赵\xF0\x9F\x98\x80六\r\n")
-                                       << QByteArray::fromStdString(gbk("赵") + "??" + gbk("六"));
+                                       << QByteArray::fromStdString(gbk("赵") + "\x94\x39\xFC\x36" + gbk("六"));
   QTest::newRow("mark only, no entry") << QByteArray("\xEF\xBB\xBF") << QByteArray();
   QTest::newRow("no mark, 喆 as GBK 86 B4")
       << QByteArray("[名单]\r\n1=王喆\r\n") << QByteArray::fromStdString(gbk("王") + "\x86\xB4");
   QTest::newRow("no mark, character GBK lacks")
-      << QByteArray("[名单]\n1=赵\xF0\x9F\x98\x80六\n") << QByteArray::fromStdString(gbk("赵") + "??" + gbk("六"));
+      << QByteArray("[名单]\n1=赵\xF0\x9F\x98\x80六\n")
+      << QByteArray::fromStdString(gbk("赵") + "\x94\x39\xFC\x36" + gbk("六"));
 }
 
 // A roster saved as UTF-8, with a byte-order mark or without, gives the same GBK name as one
-// saved in GBK: the list file holds GBK only.
+// saved in GBK: the list file holds GBK, and GB18030 only for what GBK lacks.
 void TestFaults::utf8RosterIsRecordedInGbk() {
   QFETCH(QByteArray, roster);
   QFETCH(QByteArray, name);
@@ -171,12 +177,12 @@ void TestFaults::utf8RosterIsRecordedInGbk() {
   dir.write(kRoster, roster.toStdString());
   dir.write(kList, gbk("甲"));
   FakeLabel announcement;
-  std::optional<std::string> listText;
 
-  press(dir.path(), "1", announcement, listText);
+  press(dir.path(), "1", announcement);
 
   QCOMPARE(announcement.labelText(), announcementFor(name.toStdString()));
-  QCOMPARE(dir.read(kList), Bytes(gbk("甲") + "\r\n" + name.toStdString()));
+  // A roster with no section 名单 names nobody and records nothing.
+  QCOMPARE(dir.read(kList), Bytes(roster.contains("[") ? gbk("甲") + "\r\n" + name.toStdString() : gbk("甲")));
 }
 
 void TestFaults::invalidGbkNameIsRecordedByteForByte_data() {
@@ -202,17 +208,17 @@ void TestFaults::invalidGbkNameIsRecordedByteForByte() {
   QVERIFY(dir.isValid());
   dir.write(kRoster, gbk("[名单]\r\n1=") + name.toStdString() + "\r\n");
   FakeLabel announcement;
-  std::optional<std::string> listText;
 
-  press(dir.path(), "1", announcement, listText);
+  press(dir.path(), "1", announcement);
 
   QCOMPARE(dir.read(kList), Bytes(name.toStdString()));
   QCOMPARE(announcement.labelText(), announcementFor(name.toStdString()));
   QCOMPARE(QString::fromStdString(draw::gbkToUtf8(name.toStdString())), shown);
 }
 
-// The run directory is removed while the program runs: records fail without a sound and leave
-// nothing behind; once it is back, the next record works as the first of a run.
+// The run directory is removed while the program runs: with the roster gone there is no name
+// to record, and nothing is left behind; once it is back, the next record works as the first
+// of a run.
 void TestFaults::vanishedRunDirectoryFailsSilentlyAndRecovers() {
   QTemporaryDir parent;
   QVERIFY(parent.isValid());
@@ -224,20 +230,20 @@ void TestFaults::vanishedRunDirectoryFailsSilentlyAndRecovers() {
   };
   writeFile(kRoster, support::roster({"1=张三"}));
   FakeLabel announcement;
-  std::optional<std::string> listText;
-  press(run, "1", announcement, listText);
+  draw::WinnerList list(platform::systemFiles(), run);
+  support::press(list, "1", announcement);
 
   QVERIFY(QDir(runDir).removeRecursively());
-  press(run, "1", announcement, listText);
+  QCOMPARE(support::press(list, "1", announcement).roster, draw::RosterEntry::State::Missing);
   QCOMPARE(announcement.labelText(), announcementFor(std::string()));
-  QVERIFY(!listText);
+  QVERIFY(list.waiting().empty());
   QVERIFY(!QFileInfo::exists(runDir));
+  QCOMPARE(list.archive("2026-12-13 21.05"), draw::WinnerList::Archived::NothingToMove);
   QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-  draw::deleteWinnerList(platform::systemFiles(), run);
 
   QVERIFY(QDir().mkpath(runDir));
   writeFile(kRoster, support::roster({"1=李四"}));
-  press(run, "1", announcement, listText);
+  support::press(list, "1", announcement);
   QCOMPARE(announcement.labelText(), announcementFor(gbk("李四")));
   std::ifstream in(run + "/" + kList, std::ios::binary);
   QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), gbk("李四"));
@@ -274,25 +280,28 @@ void TestFaults::fullDiskLosesNoRecord() {
   QCOMPARE(dir.read(kList), Bytes(former));
   fillTheDisk();
   FakeLabel announcement;
-  std::optional<std::string> listText;
+  draw::WinnerList list(platform::systemFiles(), dir.path());
 
   for (int i = 0; i < 3; ++i)
-    press(dir.path(), "1", announcement, listText);
+    support::press(list, "1", announcement);
   QCOMPARE(announcement.labelText(), announcementFor(gbk("张三")));
   QCOMPARE(dir.read(kList), Bytes(former));
-  QCOMPARE(listText, Bytes(former));
+  QCOMPARE(list.waiting().size(), std::size_t(3));
   QCOMPARE(dir.entries(), (std::set<std::string>{kList, kRoster, "filler"}));
 
+  // With room again the three names that waited land, in order, before the fourth.
   QVERIFY(QFile::remove(QString::fromStdString(dir.file("filler"))));
-  press(dir.path(), "1", announcement, listText);
-  const std::string once = former + "\r\n" + gbk("张三");
-  QCOMPARE(dir.read(kList), Bytes(once));
+  QCOMPARE(support::press(list, "1", announcement).landed, std::size_t(3));
+  std::string four = former;
+  for (int i = 0; i < 4; ++i)
+    four += "\r\n" + gbk("张三");
+  QCOMPARE(dir.read(kList), Bytes(four));
 
   // Full again, but the list's last page has room for one more name: no copy fits, the list
   // itself takes it.
   fillTheDisk();
-  press(dir.path(), "1", announcement, listText);
-  QCOMPARE(dir.read(kList), Bytes(once + "\r\n" + gbk("张三")));
+  support::press(list, "1", announcement);
+  QCOMPARE(dir.read(kList), Bytes(four + "\r\n" + gbk("张三")));
   QCOMPARE(dir.entries(), (std::set<std::string>{kList, kRoster, "filler"}));
 }
 

@@ -123,17 +123,17 @@ void TestFiles::replacesTargetOfLink() {
   QCOMPARE(m_dir->entries(), (std::set<std::string>{kList, "real.txt"}));
 }
 
-// Copies of the list left by a killed program go at the next record and at deletion. Only
+// Copies of the list left by a killed program go at start-up and at the next record. Only
 // names of the copies' own pattern go, and never a copy whose writer (another running
 // program) still holds it.
 void TestFiles::sweepsOnlyItsOwnLeftovers_data() {
-  QTest::addColumn<bool>("deleting");
+  QTest::addColumn<bool>("atStart");
   QTest::newRow("at a record") << false;
-  QTest::newRow("at deletion") << true;
+  QTest::newRow("at start-up") << true;
 }
 
 void TestFiles::sweepsOnlyItsOwnLeftovers() {
-  QFETCH(bool, deleting);
+  QFETCH(bool, atStart);
   m_dir->write(kList, gbk("甲"));
   const std::vector<std::string> leftovers = support::leftoverCopies();
   const std::vector<std::string> others = support::namesNotSwept();
@@ -146,16 +146,15 @@ void TestFiles::sweepsOnlyItsOwnLeftovers() {
   const int held = ::open(m_dir->file(inUse).c_str(), O_RDONLY | O_CLOEXEC);
   QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
 
-  if (deleting)
-    draw::deleteWinnerList(platform::systemFiles(), m_dir->path());
+  if (atStart)
+    platform::systemFiles().removeLeftovers(m_dir->file(kList));
   else
     QVERIFY(platform::systemFiles().replaceWhole(m_dir->file(kList), gbk("甲\r\n乙")));
   ::close(held);
 
   std::set<std::string> expected(std::begin(others), std::end(others));
   expected.insert(inUse);
-  if (!deleting)
-    expected.insert(kList);
+  expected.insert(kList);
   QCOMPARE(m_dir->entries(), expected);
 }
 

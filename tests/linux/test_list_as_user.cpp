@@ -37,16 +37,29 @@ constexpr uid_t kOther = 47102;
 
 bool isRoot() { return ::geteuid() == 0; }
 
-int recordAs(const char *runDirectory, long uid, long gid, mode_t mask) {
+// What a child tells by its exit code: kRecorded, or kWaiting plus why the list refused.
+constexpr int kRecorded = 0;
+constexpr int kNotAnnounced = 4;
+constexpr int kWaiting = 10;
+constexpr int kMoved = 20;
+constexpr int kNotMoved = 21;
+
+int waitingFor(platform::FileLayer::WriteAccess why) { return kWaiting + int(why); }
+
+// `action` is "--record" (one press of "暂停") or "--close" ("关闭程序").
+int actAs(const std::string &action, const char *runDirectory, long uid, long gid, mode_t mask) {
   if (uid >= 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(gid_t(gid), gid_t(gid), gid_t(gid)) != 0 ||
                    ::setresuid(uid_t(uid), uid_t(uid), uid_t(uid)) != 0))
     return 3;
   ::umask(mask);
-  const support::FakeLabel numberOnShow("1");
+  draw::WinnerList list(platform::systemFiles(), runDirectory);
+  if (action == "--close")
+    return list.archive("2026-12-13 21.05") == draw::WinnerList::Archived::Moved ? kMoved : kNotMoved;
   support::FakeLabel announcement;
-  std::optional<std::string> winnerListText;
-  draw::announceAndRecord(platform::systemFiles(), runDirectory, numberOnShow, announcement, winnerListText);
-  return announcement.labelText() == gbk("恭喜张三中奖了！") ? 0 : 4;
+  support::press(list, "1", announcement);
+  if (announcement.labelText() != gbk("恭喜张三中奖了！"))
+    return kNotAnnounced;
+  return list.waiting().empty() ? kRecorded : waitingFor(list.whyWaiting());
 }
 
 // A folder tree of the test's own, which both users may enter.
@@ -110,16 +123,16 @@ private:
 // The user the host is played by: a made-up one under root, oneself otherwise.
 uid_t host() { return isRoot() ? kHost : ::geteuid(); }
 
-QStringList recordArguments(const std::string &runDirectory, mode_t mask) {
+QStringList recordArguments(const std::string &runDirectory, mode_t mask, const char *action = "--record") {
   const long uid = isRoot() ? long(kHost) : -1;
-  return {QStringLiteral("--record"), QString::fromStdString(runDirectory), QString::number(uid), QString::number(uid),
+  return {QString::fromLatin1(action), QString::fromStdString(runDirectory), QString::number(uid), QString::number(uid),
           QString::number(mask)};
 }
 
-// One press of "暂停" by the host in `runDirectory`; the child's exit code (0: announced).
-int pressAsHost(const std::string &runDirectory, mode_t mask = 022) {
+// One press of "暂停" (or "关闭程序") by the host in `runDirectory`; the child's exit code.
+int pressAsHost(const std::string &runDirectory, mode_t mask = 022, const char *action = "--record") {
   QProcess child;
-  child.start(QCoreApplication::applicationFilePath(), recordArguments(runDirectory, mask));
+  child.start(QCoreApplication::applicationFilePath(), recordArguments(runDirectory, mask, action));
   if (!child.waitForFinished(30000)) {
     child.kill();
     child.waitForFinished();
@@ -143,6 +156,9 @@ private slots:
   void othersFilesInASharedFolderNeitherStopNorSufferARecord();
   void privateListNeverHasAMoreOpenCopy_data();
   void privateListNeverHasAMoreOpenCopy();
+  void folderThatRefusesTheListKeepsNamesWaiting_data();
+  void folderThatRefusesTheListKeepsNamesWaiting();
+  void closingInAFolderThatRefusesKeepsTheList();
 };
 
 // Wherever the host could overwrite the list by hand, a press records, even where no copy of
@@ -194,8 +210,8 @@ void TestListAsUser::recordsWhereAPlainOverwriteWould() {
     tree.file(listAt, kFormer, 0666, kOther);
   }
 
-  QCOMPARE(pressAsHost(tree.path("run")), 0);
-  QCOMPARE(pressAsHost(tree.path("run")), 0);
+  QCOMPARE(pressAsHost(tree.path("run")), kRecorded);
+  QCOMPARE(pressAsHost(tree.path("run")), kRecorded);
 
   const std::string expected =
       layout == "dangling link" ? kName + "\r\n" + kName : kFormer + "\r\n" + kName + "\r\n" + kName;
@@ -242,7 +258,7 @@ void TestListAsUser::othersFilesInASharedFolderNeitherStopNorSufferARecord() {
   planted.insert(fifo);
 
   for (int i = 0; i < 3; ++i)
-    QCOMPARE(pressAsHost(tree.path("shared")), 0);
+    QCOMPARE(pressAsHost(tree.path("shared")), kRecorded);
 
   QCOMPARE(tree.read("shared/" + kList), Bytes(kFormer + "\r\n" + kName + "\r\n" + kName + "\r\n" + kName));
   std::set<std::string> expected = planted;
@@ -326,9 +342,52 @@ void TestListAsUser::privateListNeverHasAMoreOpenCopy() {
   QCOMPARE(tree.entries("run"), (std::set<std::string>{kList, kRoster}));
 }
 
+// The program unpacked where an ordinary user may not write (a system folder, a read-only
+// share) or with a list made read-only: the name is announced and waits, the folder is left as
+// it was, and the file layer says why, for the host to be told.
+void TestListAsUser::folderThatRefusesTheListKeepsNamesWaiting_data() {
+  QTest::addColumn<bool>("listThere");
+  QTest::addColumn<int>("expected");
+  using Access = platform::FileLayer::WriteAccess;
+  QTest::newRow("read-only folder, no list yet") << false << waitingFor(Access::FolderRefused);
+  QTest::newRow("read-only list") << true << waitingFor(Access::FileRefused);
+}
+
+void TestListAsUser::folderThatRefusesTheListKeepsNamesWaiting() {
+  QFETCH(bool, listThere);
+  QFETCH(int, expected);
+  Tree tree;
+  QVERIFY(tree.isValid());
+  tree.folder("run", 0755, host());
+  tree.file("run/" + kRoster, roster(), 0644, host());
+  if (listThere)
+    tree.file("run/" + kList, kFormer, 0444, host());
+  ::chmod(tree.path("run").c_str(), listThere ? 0755 : 0555);
+
+  QCOMPARE(pressAsHost(tree.path("run")), expected);
+
+  QCOMPARE(tree.read("run/" + kList), listThere ? Bytes(kFormer) : Bytes());
+  QCOMPARE(tree.entries("run"), listThere ? (std::set<std::string>{kList, kRoster}) : std::set<std::string>{kRoster});
+}
+
+// "关闭程序" where the list cannot leave its folder: it stays, whole, for the next run.
+void TestListAsUser::closingInAFolderThatRefusesKeepsTheList() {
+  Tree tree;
+  QVERIFY(tree.isValid());
+  tree.folder("run", 0755, host());
+  tree.file("run/" + kRoster, roster(), 0644, host());
+  tree.file("run/" + kList, kFormer, 0644, host());
+  ::chmod(tree.path("run").c_str(), 0555);
+
+  QCOMPARE(pressAsHost(tree.path("run"), 022, "--close"), kNotMoved);
+
+  QCOMPARE(tree.read("run/" + kList), Bytes(kFormer));
+  QCOMPARE(tree.entries("run"), (std::set<std::string>{kList, kRoster}));
+}
+
 int main(int argc, char **argv) {
-  if (argc == 6 && std::strcmp(argv[1], "--record") == 0)
-    return recordAs(argv[2], std::atol(argv[3]), std::atol(argv[4]), mode_t(std::atoi(argv[5])));
+  if (argc == 6 && (std::strcmp(argv[1], "--record") == 0 || std::strcmp(argv[1], "--close") == 0))
+    return actAs(argv[1], argv[2], std::atol(argv[3]), std::atol(argv[4]), mode_t(std::atoi(argv[5])));
   QCoreApplication application(argc, argv);
   TestListAsUser test;
   return QTest::qExec(&test, argc, argv);

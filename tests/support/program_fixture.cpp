@@ -20,12 +20,12 @@ void ProgramFixture::reset(const std::string &runDirectory) {
   app::lifecycle().resetForTest();
   app::drawSlots = std::make_unique<app::DrawSlots>();
   app::personCount = 0;
-  app::winnerListText.reset();
   app::randomSource = {};
   clock.ms = 1000;
   app::tickClock = &clock;
   app::files = &platform::systemFiles();
   app::runDirectory = runDirectory.empty() ? this->runDirectory() : runDirectory;
+  app::records = std::make_unique<app::Records>(*app::files, app::runDirectory);
 }
 
 bool ProgramFixture::start(const std::string &runDirectory) {
@@ -38,6 +38,7 @@ bool ProgramFixture::start(const std::string &runDirectory) {
 void ProgramFixture::end() {
   closeAllWindows();
   app::drawSlots.reset();
+  app::records.reset();
   app::tickClock = programClock;
   app::files = &platform::systemFiles();
 }

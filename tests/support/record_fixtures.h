@@ -41,14 +41,22 @@ public:
   std::string file(const std::string &name) const { return path() + "/" + name; }
   // As the system's own calls take it: wide on Windows, with its own separators.
   std::filesystem::path native(const std::string &name = std::string()) const {
-    const std::string utf8 = name.empty() ? path() : file(name);
+    return nativeOf(name.empty() ? path() : file(name));
+  }
+  static std::filesystem::path nativeOf(const std::string &utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).make_preferred();
   }
 
-  void write(const std::string &name, const std::string &bytes) const {
-    std::ofstream out(native(name), std::ios::binary | std::ios::trunc);
+  void write(const std::string &name, const std::string &bytes) const { writeAt(file(name), bytes); }
+  // The same for a file named by its whole path, as the program names it.
+  static void writeAt(const std::string &path, const std::string &bytes) {
+    std::ofstream out(nativeOf(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    QVERIFY2(out.flush(), qPrintable(QString::fromStdString("cannot write " + name)));
+    QVERIFY2(out.flush(), qPrintable(QString::fromStdString("cannot write " + path)));
+  }
+  static void remove(const std::string &path) {
+    std::error_code error;
+    std::filesystem::remove(nativeOf(path), error);
   }
   // The bytes of a regular file, or nothing when there is no such file.
   std::optional<std::string> read(const std::string &name) const {
@@ -75,27 +83,35 @@ private:
 
 // The real file layer underneath, with failures switched on by file name, and a log of every
 // call ("read 配置.ini", "replace 中奖名单.txt", "remove 中奖名单.txt") in the order made.
-class FailingFiles final : public platform::FileLayer {
+class FailingFiles final : public OnSystemFiles {
 public:
   explicit FailingFiles(std::vector<std::string> *log = nullptr) : m_log(log) {}
 
-  std::set<std::string> unreadable; // readWhole gives "cannot be read whole"
-  bool writesFail = false;          // replaceWhole fails and touches nothing, as on a read-only disk
+  std::set<std::string> unreadable;        // readWhole gives "cannot be read whole"
+  bool writesFail = false;                 // replaceWhole and move fail and touch nothing...
+  WriteAccess refusal = WriteAccess::Held; // ...and writeAccess says why
   bool removalsFail = false;
 
   std::optional<std::string> readWhole(const std::string &path) override {
     note("read", path);
     if (unreadable.count(baseName(path)))
       return std::nullopt;
-    return platform::systemFiles().readWhole(path);
+    return OnSystemFiles::readWhole(path);
   }
   bool replaceWhole(const std::string &path, const std::string &bytes) override {
     note("replace", path);
-    return !writesFail && platform::systemFiles().replaceWhole(path, bytes);
+    return !writesFail && OnSystemFiles::replaceWhole(path, bytes);
   }
   bool remove(const std::string &path) override {
     note("remove", path);
-    return !removalsFail && platform::systemFiles().remove(path);
+    return !removalsFail && OnSystemFiles::remove(path);
+  }
+  WriteAccess writeAccess(const std::string &path) override {
+    return writesFail ? refusal : OnSystemFiles::writeAccess(path);
+  }
+  bool move(const std::string &from, const std::string &to) override {
+    note("move", from);
+    return !writesFail && OnSystemFiles::move(from, to);
   }
 
 private:
@@ -113,15 +129,14 @@ inline std::string announcementFor(const std::string &gbkName) {
   return draw::gbk("恭喜") + gbkName + draw::gbk("中奖了！");
 }
 
-// One press of "暂停" with `number` on show in the run directory.
-inline void press(platform::FileLayer &files, const std::string &runDirectory, const std::string &number,
-                  FakeLabel &announcement, std::optional<std::string> &winnerListText) {
+// One press of "暂停" with `number` on show.
+inline draw::WinnerList::Press press(draw::WinnerList &list, const std::string &number, FakeLabel &announcement) {
   const FakeLabel numberOnShow(number);
-  draw::announceAndRecord(files, runDirectory, numberOnShow, announcement, winnerListText);
+  return list.announceAndRecord(numberOnShow, announcement);
 }
 
 // Beside the list: copies a killed program left (".x.<hex digits>.tmp", random digits or a
-// process id), which the next record and the deletion sweep away...
+// process id), which start-up, the next record and the deletion sweep away...
 inline std::vector<std::string> leftoverCopies() {
   return {"." + kList + ".0123456789abcdef.tmp", "." + kList + ".4711.tmp"};
 }
