@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -53,18 +54,36 @@ bool gbkToUtf8Run(std::string_view &gbk, std::string &utf8) {
 
 bool utf8ToGbkRun(std::string_view &utf8, std::string &gbk) {
   thread_local Converter conv("CP936", "UTF-8");
-  // glibc's converters drop the tag characters U+E0000-E007F (F3 A0 80 80 to F3 A0 81 BF) without
-  // a word. A run stops before one as before any other character code page 936 lacks, so it
-  // fares as it does on Windows.
-  std::size_t end = utf8.find("\xF3\xA0");
-  while (end != std::string_view::npos &&
-         (end + 2 >= utf8.size() || (utf8[end + 2] != '\x80' && utf8[end + 2] != '\x81')))
-    end = utf8.find("\xF3\xA0", end + 1);
-  std::string_view run = utf8.substr(0, end);
-  const std::size_t runSize = run.size();
-  const bool whole = conv.run(run, gbk);
-  utf8.remove_prefix(runSize - run.size());
-  return whole && utf8.empty();
+  while (!utf8.empty()) {
+    // Slices of about 1024 bytes, never ending inside a character: iconv reads its whole input
+    // ahead before it reports a character it cannot write, and a text of many characters GBK
+    // lacks would otherwise be read whole again after each of them.
+    std::size_t size = std::min<std::size_t>(utf8.size(), 1024);
+    while (size < utf8.size() && (static_cast<unsigned char>(utf8[size]) & 0xC0) == 0x80)
+      ++size;
+    const std::size_t gbkSize = gbk.size();
+    std::string_view slice = utf8.substr(0, size);
+    const bool whole = conv.run(slice, gbk);
+    // glibc's converters drop the tag characters U+E0000-E007F (F3 A0 80 80 to F3 A0 81 BF)
+    // without a word. The run stops before the first one instead, as before any other
+    // character code page 936 lacks, so it fares as it does on Windows.
+    const std::string_view converted = utf8.substr(0, size - slice.size());
+    std::size_t tag = converted.find("\xF3\xA0");
+    while (tag != std::string_view::npos &&
+           (tag + 2 == converted.size() || (converted[tag + 2] != '\x80' && converted[tag + 2] != '\x81')))
+      tag = converted.find("\xF3\xA0", tag + 1);
+    if (tag != std::string_view::npos) {
+      gbk.resize(gbkSize);
+      std::string_view beforeTag = utf8.substr(0, tag);
+      conv.run(beforeTag, gbk);
+      utf8.remove_prefix(tag);
+      return false;
+    }
+    utf8.remove_prefix(converted.size());
+    if (!whole)
+      return false;
+  }
+  return true;
 }
 
 } // namespace platform

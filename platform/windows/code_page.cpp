@@ -102,24 +102,31 @@ bool gbkToUtf8Run(std::string_view &gbk, std::string &utf8) {
 }
 
 bool utf8ToGbkRun(std::string_view &utf8, std::string &gbk) {
-  // Whole runs at once; a run with a character GBK lacks is taken one character at a time to
-  // find where it stops.
-  std::size_t valid = 0;
-  while (valid < utf8.size()) {
-    const std::size_t length = runCharacter(utf8.substr(valid));
-    if (length == 0)
-      break;
-    valid += length;
-  }
-  if (appendGbk(toWide(utf8.substr(0, valid)), gbk)) {
-    utf8.remove_prefix(valid);
-    return utf8.empty();
-  }
+  // Runs of up to 1024 bytes at once; a run with a character GBK lacks is taken one character at
+  // a time to find where it stops. The bound keeps a text of many such characters from being
+  // tried whole again after each of them.
+  constexpr std::size_t kRunBytes = 1024;
   while (!utf8.empty()) {
-    const std::size_t length = runCharacter(utf8);
-    if (length == 0 || !appendGbk(toWide(utf8.substr(0, length)), gbk))
+    std::size_t valid = 0;
+    while (valid < utf8.size() && valid < kRunBytes) {
+      const std::size_t length = runCharacter(utf8.substr(valid));
+      if (length == 0)
+        break;
+      valid += length;
+    }
+    if (valid == 0)
       return false;
-    utf8.remove_prefix(length);
+    if (appendGbk(toWide(utf8.substr(0, valid)), gbk)) {
+      utf8.remove_prefix(valid);
+      continue;
+    }
+    for (std::size_t done = 0; done < valid;) {
+      const std::size_t length = runCharacter(utf8);
+      if (!appendGbk(toWide(utf8.substr(0, length)), gbk))
+        return false;
+      utf8.remove_prefix(length);
+      done += length;
+    }
   }
   return true;
 }

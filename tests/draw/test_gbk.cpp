@@ -198,6 +198,20 @@ void TestGbk::longTextsConvertWhole() {
   std::string back = gbk;
   back.erase(std::remove(back.begin(), back.end(), '\xFF'), back.end());
   QCOMPARE(draw::utf8ToGbk(draw::gbkToUtf8(back)), back);
+
+  // Characters GBK lacks all along, a tag character (which glibc would drop) and a broken
+  // sequence far in: nothing is lost or doubled wherever a conversion takes its pieces.
+  std::string mixedUtf8;
+  std::string mixedGbk;
+  std::string mixedBack;
+  for (int i = 0; i < 3000; ++i) {
+    const char *piece = i == 2000 ? "\U000E0041" : "张ë";
+    mixedUtf8 += i == 2500 ? "\xE5" : piece;
+    mixedGbk += i == 2000 ? "\xD3\x36\x9C\x33" : i == 2500 ? "?" : "\xD5\xC5\x81\x30\x8A\x35";
+    mixedBack += i == 2500 ? "?" : piece;
+  }
+  QCOMPARE(hex(draw::utf8ToGbk(mixedUtf8)), hex(mixedGbk));
+  QCOMPARE(hex(draw::gbkToUtf8(mixedGbk)), hex(mixedBack));
 }
 
 // The tray tip holds 62 bytes at most.
