@@ -92,10 +92,10 @@ void Records::afterWrite(std::size_t landed) {
   }
   if (!m_retry.isActive())
     m_retry.start();
-  if (m_list.listUnreadable())
-    tell(Notice::ListUnreadable);
-  else if (const std::optional<Notice> n = accessNotice(m_list.whyWaiting()))
+  if (const std::optional<Notice> n = accessNotice(m_list.whyWaiting()))
     tell(*n);
+  else if (m_list.listUnreadable())
+    tell(Notice::ListUnreadable);
   else
     tell(Notice::ListRefused); // the write failed though the file looked writable: a full disk, a lost stick
 }

@@ -52,9 +52,12 @@ std::size_t WinnerList::writeWaiting() {
 std::size_t WinnerList::writeWaiting(const std::optional<std::string> &former) {
   // A list that is there but cannot be read whole is left as it is: writing the names alone
   // over it would lose every winner already recorded.
+  const std::string path = winnerListPath(m_runDirectory);
   m_listUnreadable = !former;
-  if (!former)
+  if (!former) {
+    m_whyWaiting = m_files.writeAccess(path); // Excel holds a list against readers too
     return 0;
+  }
   // As if each name had been recorded on its own: a name follows the list after CR LF, and a
   // list still empty (missing, 0 bytes, or only an empty name so far) takes it alone. Every
   // former byte is kept, a 0 byte inside the list included.
@@ -65,7 +68,6 @@ std::size_t WinnerList::writeWaiting(const std::optional<std::string> &former) {
       content.append("\r\n");
     content.append(bytes);
   }
-  const std::string path = winnerListPath(m_runDirectory);
   if (!m_files.replaceWhole(path, content)) {
     m_whyWaiting = m_files.writeAccess(path);
     return 0;

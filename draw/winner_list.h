@@ -49,7 +49,8 @@ public:
   enum class Archived { Moved, NothingToMove, NotMoved };
   Archived archive(const std::string &stamp, std::string *movedTo = nullptr);
 
-  // Why the last write failed, as far as the file layer can tell; meaningful while names wait.
+  // Why the last write failed, as far as the file layer can tell, and whether the list could
+  // not even be read; meaningful while names wait.
   platform::FileLayer::WriteAccess whyWaiting() const { return m_whyWaiting; }
   bool listUnreadable() const { return m_listUnreadable; }
 

@@ -14,6 +14,8 @@
 #include "ui/draw_window.h"
 #include "ui/transparent_label.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +39,18 @@ QPushButton *button(const char *name) { return control<QPushButton>(ui::drawWind
 ui::TransparentLabel *label(const char *name) { return control<ui::TransparentLabel>(ui::drawWindowSlot, name); }
 void tick() { ui::drawWindowSlot.as<ui::DrawWindow>()->onTimerElapsed(); }
 void clickStop() { QTest::mouseClick(button("按钮2"), Qt::LeftButton); }
+
+// A double-click as Qt delivers one from the window system: press, release, press, the
+// double-click event, release.
+void doubleClick(QWidget *widget) {
+  const QPointF centre = QRectF(widget->rect()).center();
+  QTest::mouseClick(widget, Qt::LeftButton);
+  QTest::mousePress(widget, Qt::LeftButton);
+  QMouseEvent second(QEvent::MouseButtonDblClick, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+  QApplication::sendEvent(widget, &second);
+  QTest::mouseRelease(widget, Qt::LeftButton);
+}
 
 // The notices given so far, by their words.
 QStringList noticesIn(const QSignalSpy &spy) {
@@ -89,11 +103,9 @@ private slots:
     QTest::addColumn<std::string>("announcement");
 
     QTest::newRow("stop on a fresh stage") << Steps([] { clickStop(); }) << Bytes() << std::string();
-    // As the window system delivers one: a click, then the second press as a double-click.
     QTest::newRow("double-click on 暂停") << Steps([] {
       tick();
-      QTest::mouseClick(button("按钮2"), Qt::LeftButton);
-      QTest::mouseDClick(button("按钮2"), Qt::LeftButton);
+      doubleClick(button("按钮2"));
     }) << Bytes(gbk("甲")) << support::announcementFor(gbk("甲"));
     QTest::newRow("20 quick clicks") << Steps([] {
       tick();

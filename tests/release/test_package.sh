@@ -2,8 +2,9 @@
 # The host's archive, end to end: check what the package's folder holds, unpack it
 # into a fresh directory and run the packaged program there on a real X server, started through
 # its desktop entry from another directory. A roster written into the unpacked folder must be
-# read ("暂停" on "0000" finds its name) and the winner list must appear in that folder; then
-# "关闭程序" from the gift box's menu must delete it and end the program.
+# read ("开始" and "暂停" find a name) and the winner list must appear in that folder; then
+# "关闭程序" from the gift box's menu must move it into the folder of past lists and end the
+# program, leaving nothing else beside it.
 #
 #   test_package.sh BUILD_DIR SOURCE_DIR PACKAGE_FILE_NAME      (run under xvfb-run, 1920x1080)
 set -euo pipefail
@@ -106,9 +107,9 @@ status=0
 grep -q 'libvostrel_gone.so => not found' "$work/lacking.out" || fail "launcher does not name the missing library"
 grep -q 'apt-get install .*libqt6widgets6' "$work/lacking.out" || fail "launcher does not print the install line"
 
-# 5. Run it: a roster of the unpacked folder with an entry for "0000", the number on show
-#    before any roll.
-printf '[名单]\r\n0000=测试\r\n1=张三\r\n' | iconv -f UTF-8 -t GBK >"$folder/配置.ini"
+# 5. Run it: a roster of the unpacked folder with the same name for each number the roll can
+#    show before the person count is set (0 and 1).
+printf '[名单]\r\n0=测试\r\n1=测试\r\n' | iconv -f UTF-8 -t GBK >"$folder/配置.ini"
 printf '测试' | iconv -f UTF-8 -t GBK >"$work/expected_list"
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
@@ -125,8 +126,9 @@ wait_for window_at "50x50\+1820\+50" || fail "no gift box at (1820,50)"
 
 xdotool mousemove 1845 75 click --repeat 2 --delay 80 1
 wait_for window_at "1024x768\+448\+156" || fail "the stage did not open"
-# "暂停" (按钮2 at 488,600, 88x48 on the stage at 448,156).
-xdotool mousemove 980 780 click 1
+# "开始" (按钮1 at 240,600, 88x48 on the stage at 448,156), and once the number has rolled a
+# little, "暂停" (按钮2 at 488,600): a stage that never rolled records nothing.
+xdotool mousemove 732 780 click 1 sleep 0.3 mousemove 980 780 click 1
 wait_for list_is "$work/expected_list" || fail "winner list in the folder: $(od -An -tx1 "$folder/中奖名单.txt" 2>&1)"
 [[ ! -e "$work/elsewhere/中奖名单.txt" ]] || fail "winner list written in the current directory"
 
@@ -139,4 +141,10 @@ wait_for program_gone || fail "the program did not end after 关闭程序"
 pid=""
 list_gone || fail "关闭程序 left 中奖名单.txt"
 [[ -f "$folder/配置.ini" ]] || fail "roster gone"
-echo "ok: $archive unpacked, run from its folder, roster read, winner list written and deleted"
+past=("$folder"/往届中奖名单/中奖名单\ ????-??-??\ ??.??.txt)
+[[ ${#past[@]} == 1 && -f "${past[0]}" ]] || fail "no past list: $(ls -R "$folder/往届中奖名单" 2>&1)"
+cmp "${past[0]}" "$work/expected_list" || fail "the past list differs from the list written"
+left=$(cd "$folder" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+[[ $left == "vostrel vostrel.desktop vostrel.png vostrel.sh 使用说明.txt 往届中奖名单 配置.ini " ]] ||
+  fail "the folder holds more than the program, the roster and the past lists: $left"
+echo "ok: $archive unpacked, run from its folder, roster read, winner list written and kept among the past lists"
