@@ -5,6 +5,16 @@
 
 namespace platform::file_layer {
 
+namespace {
+
+// A path of the program's as a whole wide one; nothing for a name no file can have.
+std::optional<std::wstring> fullWide(const std::string &path) {
+  const std::optional<std::wstring> wide = widened(path);
+  return wide ? fullPath(*wide) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> SystemFiles::readWhole(const std::string &path) {
   const std::optional<std::wstring> wide = widened(path);
   const std::optional<std::wstring> full = wide ? fullPath(*wide) : std::nullopt;
@@ -69,7 +79,7 @@ bool SystemFiles::replaceWhole(const std::string &path, const std::string &bytes
       break;
   }
   copy.discard();
-  removeLeftovers(list.target);
+  sweepCopies(list.target);
   return written;
 }
 
@@ -83,10 +93,52 @@ bool SystemFiles::remove(const std::string &path) {
   bool removed = ::DeleteFileW(named->c_str());
   while (!removed && isHeld(::GetLastError(), *named) && patience.waitMore())
     removed = ::DeleteFileW(named->c_str());
-  removeLeftovers(*named);
+  sweepCopies(*named);
   if (target)
-    removeLeftovers(*target);
+    sweepCopies(*target);
   return removed;
+}
+
+FileLayer::WriteAccess SystemFiles::writeAccess(const std::string &path) {
+  const std::optional<std::wstring> named = fullWide(path);
+  return named ? accessOf(*named) : WriteAccess::FolderRefused; // no folder takes such a name
+}
+
+bool SystemFiles::exists(const std::string &path) {
+  const std::optional<std::wstring> full = fullWide(path);
+  if (!full)
+    return false;
+  // A link is looked at itself, not where it leads. A name that cannot be looked at for
+  // another reason than its absence (a file being deleted) is there.
+  return ::GetFileAttributesW(full->c_str()) != INVALID_FILE_ATTRIBUTES || !isMissing(::GetLastError());
+}
+
+bool SystemFiles::makeFolder(const std::string &path) {
+  const std::optional<std::wstring> full = fullWide(path);
+  if (!full)
+    return false;
+  ::CreateDirectoryW(full->c_str(), nullptr);
+  const DWORD attributes = ::GetFileAttributesW(full->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool SystemFiles::move(const std::string &from, const std::string &to) {
+  const std::optional<std::wstring> source = fullWide(from);
+  const std::optional<std::wstring> destination = fullWide(to);
+  // Without MOVEFILE_REPLACE_EXISTING nothing already there is replaced, and without
+  // MOVEFILE_COPY_ALLOWED a file is never copied to another disk and deleted. A file another
+  // program holds without sharing deletion (Excel) cannot be renamed.
+  return source && destination && ::MoveFileExW(source->c_str(), destination->c_str(), 0);
+}
+
+void SystemFiles::removeLeftovers(const std::string &listPath) {
+  const std::optional<std::wstring> named = fullWide(listPath);
+  if (!named)
+    return;
+  sweepCopies(*named);
+  const std::optional<std::wstring> target = linkTarget(*named);
+  if (target)
+    sweepCopies(*target);
 }
 
 } // namespace platform::file_layer

@@ -99,7 +99,7 @@ bool Copy::renameOnto(const std::wstring &target) {
 
 // A running program holds its copy without sharing until it is renamed or removed, so opening a
 // copy without sharing is what tells a leftover from a copy being written.
-void removeLeftovers(const std::wstring &listPath) {
+void sweepCopies(const std::wstring &listPath) {
   const std::wstring folder = folderOf(listPath);
   const std::wstring listName = nameOf(listPath);
   WIN32_FIND_DATAW found;

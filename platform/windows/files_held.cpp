@@ -44,4 +44,15 @@ bool Patience::waitMore() {
   return true;
 }
 
+bool lockedByOthers(HANDLE file) {
+  // Every byte a file can have, taken for a moment: another handle's lock on any of them,
+  // shared or exclusive, refuses it, and would refuse our writes there too.
+  OVERLAPPED at{};
+  if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &at)) {
+    ::UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &at);
+    return false;
+  }
+  return ::GetLastError() == ERROR_LOCK_VIOLATION;
+}
+
 } // namespace platform::file_layer

@@ -4,15 +4,21 @@
 
 namespace platform::file_layer {
 
+Handle openForRewrite(const std::wstring &target, DWORD disposition, bool &readable) {
+  Handle file = openFile(target, GENERIC_READ | GENERIC_WRITE, kShareAll, disposition);
+  readable = file.valid();
+  if (!readable && ::GetLastError() == ERROR_ACCESS_DENIED) // a list we may write but not read
+    file = openFile(target, GENERIC_WRITE, kShareAll, disposition);
+  return file;
+}
+
 // The plain overwrite, where no copy can be made or the list cannot be replaced: open (a
 // missing file is created), write, cut to length, flush. Only the bytes that differ from what
 // is there are written, and a failed write puts the former bytes back, so the list records
 // more (a name appended) or stays as it was.
 Outcome rewriteInPlace(const std::wstring &target, const std::string &bytes) {
-  Handle file = openFile(target, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
-  const bool readable = file.valid();
-  if (!readable && ::GetLastError() == ERROR_ACCESS_DENIED) // a list we may write but not read
-    file = openFile(target, GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
+  bool readable = false;
+  Handle file = openForRewrite(target, OPEN_ALWAYS, readable);
   if (!file.valid())
     return isHeld(::GetLastError(), target) ? Outcome::Held : Outcome::Failed;
   BY_HANDLE_FILE_INFORMATION info;

@@ -6,8 +6,11 @@
 //   files_held.cpp       files another program holds for now, and the patience with them
 //   files_copy.cpp       the list as it stands, the copy that replaces it, and leftover copies
 //   files_in_place.cpp   the plain overwrite where no copy can be made
+//   files_access.cpp     whether the list takes a write now, looked at without writing it
 //   files.cpp            SystemFiles (file_layer/system_files.h), which puts them together
 // Private to this folder.
+
+#include "platform/files.h"
 
 #include <windows.h>
 
@@ -121,6 +124,9 @@ bool ownedByUs(HANDLE file);
 // may succeed, rather than a refusal that stays (no permission, the read-only attribute, a
 // folder of that name).
 bool isHeld(DWORD error, const std::wstring &path);
+// Whether another handle has locked bytes of the open file (LockFileEx), which refuses our
+// writes there.
+bool lockedByOthers(HANDLE file);
 
 // The wait between tries of something another program holds, up to kPatienceMs in all
 // (files_held.cpp).
@@ -177,14 +183,23 @@ private:
 
 // Removes the copies of the list that a killed program left behind: only files of the copy's
 // name pattern that we own, and never one another handle holds open.
-void removeLeftovers(const std::wstring &listPath);
+void sweepCopies(const std::wstring &listPath);
 
 // files_in_place.cpp
 
 enum class Outcome { Done, Failed, Held };
 
+// The list opened as the plain overwrite opens it, with `disposition` (OPEN_ALWAYS creates a
+// missing one): for reading and writing, or for writing alone where it may not be read
+// (`readable` says which).
+Handle openForRewrite(const std::wstring &target, DWORD disposition, bool &readable);
 // The plain overwrite, where no copy can be made or the list cannot be replaced; Held when
 // another program's hold stopped it.
 Outcome rewriteInPlace(const std::wstring &target, const std::string &bytes);
+
+// files_access.cpp
+
+// What a write of the list at `named` would meet now (FileLayer::writeAccess).
+FileLayer::WriteAccess accessOf(const std::wstring &named);
 
 } // namespace platform::file_layer

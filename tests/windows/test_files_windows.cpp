@@ -1,8 +1,8 @@
 // The Windows file layer on real files: folders named outside any ANSI code page, lists other
 // programs hold open (a scanner for a moment, Excel for long), the read-only attribute, a
-// folder that takes no new file, and the copies a killed program leaves behind. Built for
-// Windows only; this project runs it under Wine, and where Wine behaves otherwise than Windows
-// the test says so.
+// folder that takes no new file, what writeAccess tells of each, moving and making folders,
+// and the copies a killed program leaves behind. Built for Windows only; this project runs it
+// under Wine, and where Wine behaves otherwise than Windows the test says so.
 
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
@@ -212,15 +212,32 @@ private:
   QString m_former;
 };
 
-enum class Operation { Record, Remove };
+enum class Operation { Record, Remove, Sweep };
 
 // What keeps a copy from taking the list's place.
 enum class Obstacle { HeldOpen, SecondName, FolderTakesNoNewFile };
+
+// What is where the list goes, for writeAccess.
+enum class Place {
+  List,                    // a plain list
+  NoList,                  // nothing yet
+  ListViewed,              // a list another program has open sharing everything (a viewer)
+  ReadOnlyList,            // the host set the read-only attribute
+  ListWeMayOnlyRead,       // its rights let us read it, not write it
+  FolderOfTheListsName,    // a folder where the list would be
+  NoFolder,                // the run directory is gone
+  NoListNoNewFiles,        // nothing yet, and the folder takes no new file
+  ListFolderTakesNoNewFile // a list, in a folder that takes no new file
+};
+
+using WriteAccess = platform::FileLayer::WriteAccess;
 
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(Obstacle)
+Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(WriteAccess)
 
 class TestFilesWindows : public QObject {
   Q_OBJECT
@@ -238,6 +255,12 @@ private slots:
   void longHoldGivesUpLeavingListAsItWas_data();
   void longHoldGivesUpLeavingListAsItWas();
   void listBeingDeletedIsWaitedFor();
+  void writeAccessTellsWhatARecordMeets_data();
+  void writeAccessTellsWhatARecordMeets();
+  void moveNeverTakesAnotherFilesPlace_data();
+  void moveNeverTakesAnotherFilesPlace();
+  void makeFolderLeavesAFolderThere_data();
+  void makeFolderLeavesAFolderThere();
   void sweepsOnlyItsOwnLeftovers_data();
   void sweepsOnlyItsOwnLeftovers();
   void readsWhatIsThere();
@@ -277,12 +300,13 @@ void TestFilesWindows::recordsExactBytesUnderAnyFolderName() {
   std::optional<CurrentFolder> current;
   if (relative)
     current.emplace(QString::fromStdString(folder.path()));
+  draw::WinnerList winners(platform::systemFiles(), relative ? "." : folder.path());
   support::FakeLabel announcement;
-  std::optional<std::string> text;
 
-  press(platform::systemFiles(), relative ? "." : folder.path(), "1", announcement, text);
+  QVERIFY(press(winners, "1", announcement).recorded);
 
   QCOMPARE(announcement.labelText(), announcementFor(kZhangSan));
+  QVERIFY(winners.waiting().empty());
   QCOMPARE(folder.read(kList), Bytes(list));
   QCOMPARE(platform::systemFiles().readWhole(folder.file(kList)), Bytes(list));
   QCOMPARE(folder.entries(), (std::set<std::string>{kList, kRoster}));
@@ -381,23 +405,24 @@ void TestFilesWindows::linkedListIsWrittenWhereTheLinkLeads() {
 }
 
 // The read-only attribute is the host's "leave this list alone": a plain overwrite or deletion
-// is refused, and so is ours. Wine running as root would let the file be written, so this
-// shows the attribute itself is honoured.
+// is refused, and so is ours, and the name that waits is told to wait for that. Wine running
+// as root would let the file be written, so this shows the attribute itself is honoured.
 void TestFilesWindows::readOnlyListIsNeitherWrittenNorDeleted() {
   RunDirectory folder;
   QVERIFY(folder.isValid());
   folder.write(kRoster, support::roster({"1=张三"}));
   folder.write(kList, gbk("甲"));
   QVERIFY(::SetFileAttributesW(folder.native(kList).c_str(), FILE_ATTRIBUTE_READONLY));
+  draw::WinnerList winners(platform::systemFiles(), folder.path());
   support::FakeLabel announcement;
-  std::optional<std::string> text;
 
-  press(platform::systemFiles(), folder.path(), "1", announcement, text);
+  press(winners, "1", announcement);
   const bool replaced = platform::systemFiles().replaceWhole(folder.file(kList), "x");
   const bool removed = platform::systemFiles().remove(folder.file(kList));
 
   ::SetFileAttributesW(folder.native(kList).c_str(), FILE_ATTRIBUTE_NORMAL);
   QCOMPARE(announcement.labelText(), announcementFor(kZhangSan));
+  QCOMPARE(winners.whyWaiting(), WriteAccess::FileRefused);
   QVERIFY(!replaced);
   QVERIFY(!removed);
   QCOMPARE(folder.read(kList), Bytes(gbk("甲")));
@@ -489,14 +514,14 @@ void TestFilesWindows::longHoldGivesUpLeavingListAsItWas() {
   QVERIFY(hold.isValid());
   if (lockTail)
     QVERIFY(hold.lockFrom(DWORD(gbk("甲").size())));
+  draw::WinnerList winners(platform::systemFiles(), folder.path());
   support::FakeLabel announcement;
-  std::optional<std::string> text;
   QElapsedTimer timer;
   timer.start();
 
   bool done = false;
   if (operation == Operation::Record)
-    press(platform::systemFiles(), folder.path(), "1", announcement, text);
+    press(winners, "1", announcement);
   else
     done = platform::systemFiles().remove(folder.file(kList));
 
@@ -536,13 +561,167 @@ void TestFilesWindows::listBeingDeletedIsWaitedFor() {
   QCOMPARE(folder.entries(), std::set<std::string>{kList});
 }
 
-// Copies of the list left by a killed program go at the next record and at deletion. Only
-// files of the copies' own name pattern go: not a folder of such a name, and never a copy
-// another handle holds open (another running program writing it).
+// What writeAccess tells of the place where the list goes, and that a record then does what it
+// told: where it told Writable the list is written, elsewhere it stays as it was. Nothing is
+// left beside it either way.
+void TestFilesWindows::writeAccessTellsWhatARecordMeets_data() {
+  QTest::addColumn<Place>("place");
+  QTest::addColumn<WriteAccess>("access");
+
+  QTest::newRow("list") << Place::List << WriteAccess::Writable;
+  QTest::newRow("no list yet") << Place::NoList << WriteAccess::Writable;
+  QTest::newRow("list open in a viewer sharing everything") << Place::ListViewed << WriteAccess::Writable;
+  QTest::newRow("read-only list") << Place::ReadOnlyList << WriteAccess::FileRefused;
+  QTest::newRow("list we may only read") << Place::ListWeMayOnlyRead << WriteAccess::FileRefused;
+  QTest::newRow("folder of the list's name") << Place::FolderOfTheListsName << WriteAccess::FileRefused;
+  QTest::newRow("run directory gone") << Place::NoFolder << WriteAccess::FolderRefused;
+  QTest::newRow("no list, folder takes no new file") << Place::NoListNoNewFiles << WriteAccess::FolderRefused;
+  // The list is rewritten in place.
+  QTest::newRow("list in a folder that takes no new file") << Place::ListFolderTakesNoNewFile << WriteAccess::Writable;
+}
+
+void TestFilesWindows::writeAccessTellsWhatARecordMeets() {
+  QFETCH(Place, place);
+  QFETCH(WriteAccess, access);
+  RunDirectory folder(QStringLiteral("可写"));
+  QVERIFY(folder.isValid());
+  platform::FileLayer &files = platform::systemFiles();
+  const bool listThere = place != Place::NoList && place != Place::NoFolder && place != Place::NoListNoNewFiles;
+  if (place == Place::FolderOfTheListsName)
+    QVERIFY(std::filesystem::create_directory(folder.native(kList)));
+  else if (listThere)
+    folder.write(kList, gbk("甲"));
+  const std::string list = place == Place::NoFolder ? folder.file("不在/" + kList) : folder.file(kList);
+  std::optional<Hold> viewer;
+  std::optional<NoNewFiles> locked;
+  const std::wstring formerRights = accessRights(folder.native(kList)).toStdWString();
+  if (place == Place::ListViewed) {
+    viewer.emplace(folder.native(kList), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    QVERIFY(viewer->isValid());
+  } else if (place == Place::ReadOnlyList) {
+    QVERIFY(::SetFileAttributesW(folder.native(kList).c_str(), FILE_ATTRIBUTE_READONLY));
+  } else if (place == Place::ListWeMayOnlyRead) {
+    QVERIFY(setAccessRights(folder.native(kList), L"D:P(A;;FR;;;" + ourUser() + L")"));
+    Hold writer(folder.native(kList), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (writer.isValid()) {
+      setAccessRights(folder.native(kList), formerRights);
+      QSKIP("the list still opens for writing: Wine running as root passes every file's rights");
+    }
+  } else if (place == Place::NoListNoNewFiles || place == Place::ListFolderTakesNoNewFile) {
+    locked.emplace(folder.native());
+    // Wine keeps a folder's rights as its Unix permissions, which root passes.
+    if (!locked->refusesNewFiles())
+      QSKIP("the folder still takes new files: Wine running as root passes every folder's rights");
+  }
+
+  const WriteAccess told = files.writeAccess(list);
+  const bool written = files.replaceWhole(list, gbk("甲\r\n乙"));
+  viewer.reset();
+  locked.reset();
+  if (place == Place::ReadOnlyList)
+    ::SetFileAttributesW(folder.native(kList).c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (place == Place::ListWeMayOnlyRead)
+    setAccessRights(folder.native(kList), formerRights);
+
+  QCOMPARE(told, access);
+  QCOMPARE(written, access == WriteAccess::Writable);
+  const Bytes former = listThere && place != Place::FolderOfTheListsName ? Bytes(gbk("甲")) : Bytes();
+  QCOMPARE(folder.read(kList), written ? Bytes(gbk("甲\r\n乙")) : former);
+  QCOMPARE(folder.entries(), listThere || written ? std::set<std::string>{kList} : std::set<std::string>{});
+}
+
+// A move gives a file a new name, in another folder too, and never takes the place of anything
+// already there; a file another program holds against deletion (Excel) stays where it was.
+void TestFilesWindows::moveNeverTakesAnotherFilesPlace_data() {
+  QTest::addColumn<std::string>("to");
+  QTest::addColumn<bool>("fromThere");
+  QTest::addColumn<DWORD>("heldSharing"); // the sharing of another program's handle on it, or ~0 for none
+  QTest::addColumn<bool>("moved");
+
+  const DWORD none = ~DWORD(0);
+  QTest::newRow("new name, same folder") << std::string("旧名单.txt") << true << none << true;
+  QTest::newRow("new name, other folder") << std::string("存档/旧名单.txt") << true << none << true;
+  QTest::newRow("onto a file there") << std::string("已有.txt") << true << none << false;
+  QTest::newRow("onto a folder there") << std::string("存档") << true << none << false;
+  QTest::newRow("into a folder that is not there") << std::string("不在/旧名单.txt") << true << none << false;
+  QTest::newRow("nothing to move") << std::string("旧名单.txt") << false << none << false;
+  QTest::newRow("list open in Excel (no deletion sharing)")
+      << std::string("旧名单.txt") << true << DWORD(FILE_SHARE_READ) << false;
+  QTest::newRow("list open in a viewer sharing everything")
+      << std::string("旧名单.txt") << true << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
+}
+
+void TestFilesWindows::moveNeverTakesAnotherFilesPlace() {
+  QFETCH(std::string, to);
+  QFETCH(bool, fromThere);
+  QFETCH(DWORD, heldSharing);
+  QFETCH(bool, moved);
+  RunDirectory folder(QStringLiteral("移动"));
+  QVERIFY(folder.isValid());
+  platform::FileLayer &files = platform::systemFiles();
+  if (fromThere)
+    folder.write(kList, gbk("甲"));
+  folder.write("已有.txt", "there");
+  QVERIFY(std::filesystem::create_directory(folder.native("存档")));
+  std::optional<Hold> holder;
+  if (heldSharing != ~DWORD(0)) {
+    holder.emplace(folder.native(kList), GENERIC_READ, heldSharing);
+    QVERIFY(holder->isValid());
+  }
+  const Bytes before = folder.read(to);
+
+  QCOMPARE(files.move(folder.file(kList), folder.file(to)), moved);
+
+  holder.reset();
+  QCOMPARE(files.exists(folder.file(kList)), fromThere && !moved);
+  QCOMPARE(folder.read(kList), fromThere && !moved ? Bytes(gbk("甲")) : Bytes());
+  QCOMPARE(folder.read(to), moved ? Bytes(gbk("甲")) : before);
+  QCOMPARE(folder.read("已有.txt"), Bytes("there"));
+}
+
+// makeFolder makes the one folder asked for, or finds it there, and says whether a folder is
+// there afterwards; exists sees a file or a folder of that name.
+void TestFilesWindows::makeFolderLeavesAFolderThere_data() {
+  QTest::addColumn<std::string>("name");
+  QTest::addColumn<QString>("there"); // what is there before: "file", "folder" or nothing
+  QTest::addColumn<bool>("made");
+
+  QTest::newRow("new folder") << std::string("存档") << QString() << true;
+  QTest::newRow("folder there") << std::string("存档") << QStringLiteral("folder") << true;
+  QTest::newRow("file of that name") << std::string("存档") << QStringLiteral("file") << false;
+  QTest::newRow("in a folder that is not there") << std::string("不在/存档") << QString() << false;
+}
+
+void TestFilesWindows::makeFolderLeavesAFolderThere() {
+  QFETCH(std::string, name);
+  QFETCH(QString, there);
+  QFETCH(bool, made);
+  RunDirectory folder(QStringLiteral("文件夹Ω"));
+  QVERIFY(folder.isValid());
+  platform::FileLayer &files = platform::systemFiles();
+  if (there == QLatin1String("file"))
+    folder.write(name, "kept");
+  else if (there == QLatin1String("folder"))
+    QVERIFY(std::filesystem::create_directory(folder.native(name)));
+
+  QCOMPARE(files.exists(folder.file(name)), !there.isEmpty());
+  QCOMPARE(files.makeFolder(folder.file(name)), made);
+
+  QCOMPARE(files.exists(folder.file(name)), made || !there.isEmpty());
+  std::error_code error;
+  QCOMPARE(std::filesystem::is_directory(folder.native(name), error), made);
+  if (there == QLatin1String("file"))
+    QCOMPARE(folder.read(name), Bytes("kept"));
+}
+
+// Copies of the list left by a killed program go at the next record, at deletion and when the
+// program starts. Only files of the copies' own name pattern go: not a folder of such a name,
+// and never a copy another handle holds open (another running program writing it).
 void TestFilesWindows::sweepsOnlyItsOwnLeftovers_data() {
   QTest::addColumn<Operation>("operation");
   QTest::newRow("at a record") << Operation::Record;
   QTest::newRow("at deletion") << Operation::Remove;
+  QTest::newRow("at start") << Operation::Sweep;
 }
 
 void TestFilesWindows::sweepsOnlyItsOwnLeftovers() {
@@ -566,15 +745,19 @@ void TestFilesWindows::sweepsOnlyItsOwnLeftovers() {
 
     if (operation == Operation::Remove)
       QVERIFY(platform::systemFiles().remove(folder.file(kList)));
-    else
+    else if (operation == Operation::Record)
       QVERIFY(platform::systemFiles().replaceWhole(folder.file(kList), gbk("甲\r\n乙")));
+    else
+      platform::systemFiles().removeLeftovers(folder.file(kList));
   }
 
   std::set<std::string> expected(std::begin(others), std::end(others));
   expected.insert({inUse, folderOfThatName});
-  if (operation == Operation::Record)
+  if (operation != Operation::Remove)
     expected.insert(kList);
   QCOMPARE(folder.entries(), expected);
+  if (operation == Operation::Sweep)
+    QCOMPARE(folder.read(kList), Bytes(gbk("甲")));
 }
 
 void TestFilesWindows::readsWhatIsThere() {
