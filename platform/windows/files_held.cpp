@@ -1,23 +1,14 @@
-// Files another program holds for now, and how long the file layer waits for them.
+// Files another program holds for now.
 
 #include "files_internal.h"
 
-#include <algorithm>
-
 namespace platform::file_layer {
 
-namespace {
-
-// Windows lets a program hold a file against others, and some do it for a moment behind the
-// host's back: a virus scanner or the search indexer opening a fresh file, a backup agent.
-// A refusal of that kind is tried again for this long, in short steps, before the write (or
-// read, or deletion) is given up. Excel holds a list it has open without write sharing until
-// the workbook is closed: then each press waits this long and gives up, so the host sees the
-// name announced but not recorded, and the list stays as it was.
-constexpr ULONGLONG kPatienceMs = 1000;
-
-} // namespace
-
+// Windows lets a program hold a file against others: Excel keeps a list it has open without
+// write sharing until the workbook is closed, and a virus scanner, the search indexer or a
+// backup agent may open a fresh file for a moment behind the host's back. Nothing here waits
+// for a hold to end: the write (or read, or deletion) fails at once and the list stays as it
+// was, and the program above tries again later by itself.
 bool isHeld(DWORD error, const std::wstring &path) {
   switch (error) {
   case ERROR_SHARING_VIOLATION:
@@ -31,17 +22,6 @@ bool isHeld(DWORD error, const std::wstring &path) {
   default:
     return false;
   }
-}
-
-Patience::Patience() : m_end(::GetTickCount64() + kPatienceMs) {}
-
-bool Patience::waitMore() {
-  const ULONGLONG now = ::GetTickCount64();
-  if (now >= m_end)
-    return false;
-  ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(m_step, m_end - now)));
-  m_step = std::min<DWORD>(m_step * 2, 100);
-  return true;
 }
 
 bool lockedByOthers(HANDLE file) {

@@ -16,20 +16,20 @@ Handle openForRewrite(const std::wstring &target, DWORD disposition, bool &reada
 // missing file is created), write, cut to length, flush. Only the bytes that differ from what
 // is there are written, and a failed write puts the former bytes back, so the list records
 // more (a name appended) or stays as it was.
-Outcome rewriteInPlace(const std::wstring &target, const std::string &bytes) {
+bool rewriteInPlace(const std::wstring &target, const std::string &bytes) {
   bool readable = false;
   Handle file = openForRewrite(target, OPEN_ALWAYS, readable);
   if (!file.valid())
-    return isHeld(::GetLastError(), target) ? Outcome::Held : Outcome::Failed;
+    return false;
   BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER size;
   if (!isPlainFile(file.get(), info) || !::GetFileSizeEx(file.get(), &size))
-    return Outcome::Failed;
+    return false;
   DWORD error = ERROR_SUCCESS;
   const std::optional<std::string> former =
       readable ? readToEnd(file.get(), static_cast<ULONGLONG>(size.QuadPart), error) : std::nullopt;
   if (readable && !former && error == ERROR_LOCK_VIOLATION)
-    return Outcome::Held;
+    return false; // a part of the list locked by another program (LockFileEx)
   const ULONGLONG formerSize = former ? former->size() : static_cast<ULONGLONG>(size.QuadPart);
   std::size_t same = 0;
   if (former)
@@ -37,14 +37,12 @@ Outcome rewriteInPlace(const std::wstring &target, const std::string &bytes) {
       ++same;
   if (writeAllAt(file.get(), bytes.data() + same, bytes.size() - same, same) && setLength(file.get(), bytes.size()) &&
       ::FlushFileBuffers(file.get()))
-    return Outcome::Done;
-  error = ::GetLastError();
+    return true;
   if (former)
     writeAllAt(file.get(), former->data() + same, former->size() - same, same);
   setLength(file.get(), formerSize);
   ::FlushFileBuffers(file.get());
-  // A part of the list locked by another program (LockFileEx) is a hold like any other.
-  return isHeld(error, target) ? Outcome::Held : Outcome::Failed;
+  return false;
 }
 
 } // namespace platform::file_layer

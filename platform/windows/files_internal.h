@@ -3,7 +3,7 @@
 //   files_handles.cpp    opening, reading, writing and deleting through a handle
 //   files_paths.cpp      the program's UTF-8 paths as whole wide ones, and where a link leads
 //   files_ownership.cpp  whether a file is ours and whether its volume keeps owners at all
-//   files_held.cpp       files another program holds for now, and the patience with them
+//   files_held.cpp       files another program holds for now
 //   files_copy.cpp       the list as it stands, the copy that replaces it, and leftover copies
 //   files_in_place.cpp   the plain overwrite where no copy can be made
 //   files_access.cpp     whether the list takes a write now, looked at without writing it
@@ -120,26 +120,13 @@ bool ownedByUs(HANDLE file);
 
 // files_held.cpp
 
-// Whether a refusal is another program holding the file for now, so that trying again soon
+// Whether a refusal is another program holding the file for now, so that trying again later
 // may succeed, rather than a refusal that stays (no permission, the read-only attribute, a
 // folder of that name).
 bool isHeld(DWORD error, const std::wstring &path);
 // Whether another handle has locked bytes of the open file (LockFileEx), which refuses our
 // writes there.
 bool lockedByOthers(HANDLE file);
-
-// The wait between tries of something another program holds, up to kPatienceMs in all
-// (files_held.cpp).
-class Patience {
-public:
-  Patience();
-  // Waits a little; false, without waiting, once the time is spent.
-  bool waitMore();
-
-private:
-  ULONGLONG m_end;
-  DWORD m_step = 10;
-};
 
 // files_copy.cpp
 
@@ -187,15 +174,12 @@ void sweepCopies(const std::wstring &listPath);
 
 // files_in_place.cpp
 
-enum class Outcome { Done, Failed, Held };
-
 // The list opened as the plain overwrite opens it, with `disposition` (OPEN_ALWAYS creates a
 // missing one): for reading and writing, or for writing alone where it may not be read
 // (`readable` says which).
 Handle openForRewrite(const std::wstring &target, DWORD disposition, bool &readable);
-// The plain overwrite, where no copy can be made or the list cannot be replaced; Held when
-// another program's hold stopped it.
-Outcome rewriteInPlace(const std::wstring &target, const std::string &bytes);
+// The plain overwrite, where no copy can be made or the list cannot be replaced.
+bool rewriteInPlace(const std::wstring &target, const std::string &bytes);
 
 // files_access.cpp
 

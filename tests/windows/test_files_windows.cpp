@@ -42,10 +42,13 @@ bool underWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wi
 class Hold {
 public:
   Hold(const std::wstring &path, DWORD access, DWORD share)
-      : m_handle(::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+      : m_handle(::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
+        m_finished(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
   ~Hold() {
+    finished();
     if (m_thread.joinable())
       m_thread.join();
+    ::CloseHandle(m_finished);
     release();
   }
   Hold(const Hold &) = delete;
@@ -60,14 +63,15 @@ public:
     at.Offset = offset;
     return ::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1u << 20, 0, &at);
   }
-  // Lets go after `milliseconds` from another thread, as a scanner done with the file would.
-  void releaseAfter(DWORD milliseconds) {
+  // Lets go from another thread, as a scanner done with the file would, once `milliseconds`
+  // have passed without finished(): a call that waits for the hold to end gets past it then.
+  void releaseUnlessFinishedWithin(DWORD milliseconds) {
     m_thread = std::thread([this, milliseconds] {
-      ::Sleep(milliseconds);
-      release();
+      if (::WaitForSingleObject(m_finished, milliseconds) == WAIT_TIMEOUT)
+        release();
     });
   }
-  bool released() const { return m_released; }
+  void finished() { ::SetEvent(m_finished); }
   void release() {
     if (m_handle != INVALID_HANDLE_VALUE && !m_released.exchange(true))
       ::CloseHandle(m_handle);
@@ -75,6 +79,7 @@ public:
 
 private:
   HANDLE m_handle;
+  HANDLE m_finished;
   std::atomic<bool> m_released{false};
   std::thread m_thread;
 };
@@ -212,7 +217,7 @@ private:
   QString m_former;
 };
 
-enum class Operation { Record, Remove, Sweep };
+enum class Operation { Record, Remove, Read, Sweep };
 
 // What keeps a copy from taking the list's place.
 enum class Obstacle { HeldOpen, SecondName, FolderTakesNoNewFile };
@@ -250,11 +255,9 @@ private slots:
   void listNoCopyCanReplaceIsRewrittenInPlace();
   void linkedListIsWrittenWhereTheLinkLeads();
   void readOnlyListIsNeitherWrittenNorDeleted();
-  void momentaryHoldIsWaitedOut_data();
-  void momentaryHoldIsWaitedOut();
-  void longHoldGivesUpLeavingListAsItWas_data();
-  void longHoldGivesUpLeavingListAsItWas();
-  void listBeingDeletedIsWaitedFor();
+  void heldListFailsAtOnceLeavingItAsItWas_data();
+  void heldListFailsAtOnceLeavingItAsItWas();
+  void listBeingDeletedIsHeld();
   void writeAccessTellsWhatARecordMeets_data();
   void writeAccessTellsWhatARecordMeets();
   void moveNeverTakesAnotherFilesPlace_data();
@@ -429,134 +432,97 @@ void TestFilesWindows::readOnlyListIsNeitherWrittenNorDeleted() {
   QCOMPARE(folder.entries(), (std::set<std::string>{kList, kRoster}));
 }
 
-// A scanner or an indexer holding the file for a moment costs no record and no deletion: the
-// operation waits for the hold to end, and only then succeeds.
-void TestFilesWindows::momentaryHoldIsWaitedOut_data() {
-  QTest::addColumn<Operation>("operation");
-  QTest::addColumn<DWORD>("share");
-  QTest::addColumn<bool>("lockTail");
-
-  QTest::newRow("record past a handle sharing nothing") << Operation::Record << DWORD(0) << false;
-  QTest::newRow("record past a handle sharing no writes") << Operation::Record << DWORD(FILE_SHARE_READ) << false;
-  // The list can be looked at and a copy made, but neither renamed over it nor rewritten in
-  // place until the hold ends.
-  QTest::newRow("record past a handle sharing no reads")
-      << Operation::Record << DWORD(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << false;
-  // Held open with every kind of sharing, so the list is rewritten in place, and the bytes
-  // after its end locked: the appended name cannot go in until the lock goes.
-  QTest::newRow("record past a locked range")
-      << Operation::Record << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
-  QTest::newRow("deletion past a handle sharing nothing") << Operation::Remove << DWORD(0) << false;
-  QTest::newRow("deletion past a handle sharing no deletion")
-      << Operation::Remove << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE) << false;
-}
-
-void TestFilesWindows::momentaryHoldIsWaitedOut() {
-  QFETCH(Operation, operation);
-  QFETCH(DWORD, share);
-  QFETCH(bool, lockTail);
-  RunDirectory folder(QStringLiteral("暂时"));
-  QVERIFY(folder.isValid());
-  folder.write(kList, gbk("甲"));
-  if (lockTail && !locksStopWrites(folder))
-    QSKIP("a byte-range lock does not stop another handle's writes here (Wine)");
-  Hold hold(folder.native(kList), GENERIC_READ, share);
-  QVERIFY(hold.isValid());
-  if (lockTail)
-    QVERIFY(hold.lockFrom(DWORD(gbk("甲").size())));
-
-  hold.releaseAfter(300);
-  const bool done = operation == Operation::Record
-                        ? platform::systemFiles().replaceWhole(folder.file(kList), gbk("甲\r\n乙"))
-                        : platform::systemFiles().remove(folder.file(kList));
-
-  QVERIFY(done);
-  QVERIFY(hold.released()); // it could not have got past the hold
-  if (operation == Operation::Record) {
-    QCOMPARE(folder.read(kList), Bytes(gbk("甲\r\n乙")));
-    QCOMPARE(folder.entries(), std::set<std::string>{kList});
-  } else {
-    QCOMPARE(folder.entries(), std::set<std::string>{});
-  }
-}
-
 // Excel keeps a list it has open locked against writes (or any sharing) until the workbook is
-// closed. A press then gives up after a short while: the name is announced but not recorded,
-// the list stays as Excel and the disk have it, and no copy is left behind. A deletion held up
-// the same way leaves the list.
-void TestFilesWindows::longHoldGivesUpLeavingListAsItWas_data() {
+// closed; a scanner or an indexer may hold a file for a moment. Either way a record, a deletion
+// or a read fails at once instead of waiting for the hold to end (the program tries again
+// later by itself): the list stays as the holder and the disk have it, no copy is left behind,
+// and writeAccess tells beforehand what a record meets. The hold ends half a second into the
+// call, so a call that waited for it would get past it.
+void TestFilesWindows::heldListFailsAtOnceLeavingItAsItWas_data() {
   QTest::addColumn<Operation>("operation");
   QTest::addColumn<DWORD>("share");
   QTest::addColumn<bool>("lockTail");
+  QTest::addColumn<WriteAccess>("access"); // what writeAccess tells while the hold lasts
 
   QTest::newRow("record, list open in Excel (no write sharing)")
-      << Operation::Record << DWORD(FILE_SHARE_READ) << false;
-  QTest::newRow("record, list held sharing nothing") << Operation::Record << DWORD(0) << false;
+      << Operation::Record << DWORD(FILE_SHARE_READ) << false << WriteAccess::Held;
+  QTest::newRow("record, list held sharing nothing") << Operation::Record << DWORD(0) << false << WriteAccess::Held;
+  // The list can be looked at and a copy made, but neither renamed over it nor rewritten in
+  // place.
   QTest::newRow("record, list held sharing no reads")
-      << Operation::Record << DWORD(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << false;
+      << Operation::Record << DWORD(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << false << WriteAccess::Held;
+  // Held open with every kind of sharing, so the list is rewritten in place, and the bytes
+  // after its end locked: the appended name cannot go in.
   QTest::newRow("record, bytes after the end locked")
-      << Operation::Record << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
+      << Operation::Record << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true
+      << WriteAccess::Held;
+  QTest::newRow("deletion, list held sharing nothing") << Operation::Remove << DWORD(0) << false << WriteAccess::Held;
+  // A record would get through here, in place.
   QTest::newRow("deletion, list held sharing no deletion")
-      << Operation::Remove << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE) << false;
+      << Operation::Remove << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE) << false << WriteAccess::Writable;
+  QTest::newRow("reading, list held sharing nothing") << Operation::Read << DWORD(0) << false << WriteAccess::Held;
 }
 
-void TestFilesWindows::longHoldGivesUpLeavingListAsItWas() {
+void TestFilesWindows::heldListFailsAtOnceLeavingItAsItWas() {
   QFETCH(Operation, operation);
   QFETCH(DWORD, share);
   QFETCH(bool, lockTail);
+  QFETCH(WriteAccess, access);
   RunDirectory folder(QStringLiteral("占用"));
   QVERIFY(folder.isValid());
-  folder.write(kRoster, support::roster({"1=张三"}));
   folder.write(kList, gbk("甲"));
   if (lockTail && !locksStopWrites(folder))
     QSKIP("a byte-range lock does not stop another handle's writes here (Wine)");
+  platform::FileLayer &files = platform::systemFiles();
   Hold hold(folder.native(kList), GENERIC_READ, share);
   QVERIFY(hold.isValid());
   if (lockTail)
     QVERIFY(hold.lockFrom(DWORD(gbk("甲").size())));
-  draw::WinnerList winners(platform::systemFiles(), folder.path());
-  support::FakeLabel announcement;
+
+  QCOMPARE(files.writeAccess(folder.file(kList)), access);
   QElapsedTimer timer;
   timer.start();
-
+  hold.releaseUnlessFinishedWithin(500);
   bool done = false;
   if (operation == Operation::Record)
-    press(winners, "1", announcement);
+    done = files.replaceWhole(folder.file(kList), gbk("甲\r\n") + kZhangSan);
+  else if (operation == Operation::Remove)
+    done = files.remove(folder.file(kList));
   else
-    done = platform::systemFiles().remove(folder.file(kList));
+    done = files.readWhole(folder.file(kList)).has_value();
+  hold.finished();
 
-  QVERIFY2(timer.elapsed() < 20000, "a held list must not stall the draw");
-  if (operation == Operation::Record) {
-    QCOMPARE(announcement.labelText(), announcementFor(kZhangSan));
-    QVERIFY(!platform::systemFiles().replaceWhole(folder.file(kList), gbk("甲\r\n") + kZhangSan));
-  } else {
-    QVERIFY(!done);
-  }
+  QVERIFY2(
+      !done,
+      qPrintable(QStringLiteral("got past the hold after %1 ms: it waited for the hold to end").arg(timer.elapsed())));
   hold.release(); // so the list can be read here
   QCOMPARE(folder.read(kList), Bytes(gbk("甲")));
-  QCOMPARE(folder.entries(), (std::set<std::string>{kList, kRoster}));
+  QCOMPARE(folder.entries(), std::set<std::string>{kList});
+  QCOMPARE(files.writeAccess(folder.file(kList)), WriteAccess::Writable);
 }
 
 // A list another program has deleted while still holding it open is on its way out: Windows
-// refuses every open of it until that program lets go. The record waits for that, then starts
-// the list afresh. Wine lets such a file be opened and written until it goes, so this cannot
-// be seen there.
-void TestFilesWindows::listBeingDeletedIsWaitedFor() {
+// refuses every open of it until that program lets go. That is a hold like any other: a record
+// fails at once, and once the list is gone the next one starts it afresh. Wine lets such a
+// file be opened and written until it goes, so this cannot be seen there.
+void TestFilesWindows::listBeingDeletedIsHeld() {
   if (underWine())
     QSKIP("Wine opens a file whose deletion is pending; Windows refuses it until it is gone");
   RunDirectory folder;
   QVERIFY(folder.isValid());
   folder.write(kList, gbk("甲"));
+  platform::FileLayer &files = platform::systemFiles();
   Hold deleter(folder.native(kList), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   QVERIFY(deleter.isValid());
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = TRUE;
   QVERIFY(::SetFileInformationByHandle(deleter.handle(), FileDispositionInfo, &disposition, sizeof disposition));
 
-  deleter.releaseAfter(300);
-  QVERIFY(platform::systemFiles().replaceWhole(folder.file(kList), kZhangSan));
+  QCOMPARE(files.writeAccess(folder.file(kList)), WriteAccess::Held);
+  QVERIFY(!files.replaceWhole(folder.file(kList), kZhangSan));
+  deleter.release();
+  QVERIFY(files.replaceWhole(folder.file(kList), kZhangSan));
 
-  QVERIFY(deleter.released());
   QCOMPARE(folder.read(kList), Bytes(kZhangSan));
   QCOMPARE(folder.entries(), std::set<std::string>{kList});
 }
