@@ -67,14 +67,20 @@ bool Copy::write(const ListFile &list, const std::string &bytes) {
       return false;
     // Held without sharing until it is renamed or removed: a program sweeping leftovers
     // cannot take it, nor can anything else change it before it becomes the list. The list's
-    // rights are its own from the first byte, so it is never more open than the list.
-    m_file = openFile(folderOf(list.target) + *name, GENERIC_WRITE | DELETE, 0, CREATE_NEW, list.attributes,
-                      list.security.get() ? &security : nullptr);
+    // rights are its own from the first byte, so it is never more open than the list. Hidden
+    // until it becomes the list, so neither it nor a copy a killed program left shows in
+    // Explorer beside the list.
+    m_file = openFile(folderOf(list.target) + *name, GENERIC_WRITE | DELETE, 0, CREATE_NEW,
+                      list.attributes | FILE_ATTRIBUTE_HIDDEN, list.security.get() ? &security : nullptr);
     if (!m_file.valid() && ::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
       return false;
   }
   if (!m_file.valid())
     return false;
+  // What the list had, and archive, as any write gives it; a new list gets archive alone.
+  m_attributes =
+      (list.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) |
+      FILE_ATTRIBUTE_ARCHIVE;
   if (writeAllAt(m_file.get(), bytes.data(), bytes.size(), 0) && ::FlushFileBuffers(m_file.get()))
     return true;
   discard();
@@ -82,6 +88,15 @@ bool Copy::write(const ListFile &list, const std::string &bytes) {
 }
 
 bool Copy::renameOnto(const std::wstring &target) {
+  // The list's own attributes come back before the rename, not after: a program killed
+  // between the two then leaves a copy that shows until the next sweep, where the other order
+  // would leave the list itself hidden, as good as lost to the host. A list found under its
+  // name after a power cut has its attributes too: NTFS journals the two changes in the order
+  // made, and FAT keeps the attributes in the very entry the rename writes.
+  FILE_BASIC_INFO basic{}; // times of 0 stay as they are
+  basic.FileAttributes = m_attributes;
+  if (!::SetFileInformationByHandle(m_file.get(), FileBasicInfo, &basic, sizeof basic))
+    return false;
   std::vector<BYTE> buffer(offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t));
   auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
   rename->ReplaceIfExists = TRUE;

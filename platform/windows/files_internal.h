@@ -148,6 +148,7 @@ struct ListFile {
 void inspect(const std::wstring &named, ListFile &list);
 
 // The copy beside the list, written whole and on the disk, waiting to be renamed over it.
+// Hidden while it is a copy; the list it becomes has the list's former attributes.
 class Copy {
 public:
   ~Copy() { discard(); }
@@ -166,6 +167,7 @@ public:
 
 private:
   Handle m_file;
+  DWORD m_attributes = FILE_ATTRIBUTE_ARCHIVE; // what it has once it is the list
 };
 
 // Removes the copies of the list that a killed program left behind: only files of the copy's

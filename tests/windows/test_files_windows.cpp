@@ -217,6 +217,19 @@ private:
   QString m_former;
 };
 
+// Whether this file system keeps the hidden attribute on a file not named with a leading dot.
+// Wine keeps attributes in extended attributes of the Unix file, which not every file system
+// takes (and shows every dot name hidden whatever its attributes).
+bool keepsHiddenAttribute(const RunDirectory &folder) {
+  folder.write("hidden-probe", "");
+  const std::wstring probe = folder.native("hidden-probe");
+  const bool kept = ::SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_HIDDEN) &&
+                    (::GetFileAttributesW(probe.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  ::SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileW(probe.c_str());
+  return kept;
+}
+
 enum class Operation { Record, Remove, Read, Sweep };
 
 // What keeps a copy from taking the list's place.
@@ -250,6 +263,7 @@ class TestFilesWindows : public QObject {
 private slots:
   void recordsExactBytesUnderAnyFolderName_data();
   void recordsExactBytesUnderAnyFolderName();
+  void unheldListIsReplacedByWholeCopy_data();
   void unheldListIsReplacedByWholeCopy();
   void listNoCopyCanReplaceIsRewrittenInPlace_data();
   void listNoCopyCanReplaceIsRewrittenInPlace();
@@ -318,30 +332,49 @@ void TestFilesWindows::recordsExactBytesUnderAnyFolderName() {
 // Where nothing stands in the way, the list is replaced by a complete copy (a new file takes
 // its name), so a crash at any moment leaves the former list or the new one. The copy is the
 // list's equal: its attributes, and its rights from the first byte on, so a list the host
-// made private is never more open.
+// made private is never more open. The copy is hidden while it is one, and that does not stay
+// with the list it becomes: a list shows as it did, a new one shows.
+void TestFilesWindows::unheldListIsReplacedByWholeCopy_data() {
+  QTest::addColumn<Bytes>("former");
+  QTest::addColumn<bool>("hidden"); // the host hid the list
+
+  QTest::newRow("new list") << Bytes() << false;
+  QTest::newRow("list continued") << Bytes(gbk("甲")) << false;
+  QTest::newRow("hidden list continued") << Bytes(gbk("甲")) << true;
+}
+
 void TestFilesWindows::unheldListIsReplacedByWholeCopy() {
+  QFETCH(Bytes, former);
+  QFETCH(bool, hidden);
   RunDirectory folder;
   QVERIFY(folder.isValid());
-  folder.write(kList, gbk("甲"));
-  const std::wstring user = ourUser();
-  QVERIFY(!user.empty());
-  QVERIFY(setAccessRights(folder.native(kList), L"D:P(A;;FA;;;" + user + L")"));
-  const QString rights = accessRights(folder.native(kList));
-  QVERIFY(rights.contains(QString::fromStdWString(user)));
-  const bool hidden = ::SetFileAttributesW(folder.native(kList).c_str(), FILE_ATTRIBUTE_HIDDEN) &&
-                      (::GetFileAttributesW(folder.native(kList).c_str()) & FILE_ATTRIBUTE_HIDDEN);
-  const std::optional<ULONGLONG> before = fileNumber(folder.native(kList));
-  QVERIFY(before);
+  // Where the file system keeps no hidden attribute, no list can be left hidden either.
+  const bool attributesKept = keepsHiddenAttribute(folder);
+  QString rights;
+  std::optional<ULONGLONG> before;
+  if (former) {
+    folder.write(kList, *former);
+    const std::wstring user = ourUser();
+    QVERIFY(!user.empty());
+    QVERIFY(setAccessRights(folder.native(kList), L"D:P(A;;FA;;;" + user + L")"));
+    rights = accessRights(folder.native(kList));
+    QVERIFY(rights.contains(QString::fromStdWString(user)));
+    if (hidden)
+      QVERIFY(::SetFileAttributesW(folder.native(kList).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    before = fileNumber(folder.native(kList));
+    QVERIFY(before);
+  }
 
   QVERIFY(platform::systemFiles().replaceWhole(folder.file(kList), gbk("甲\r\n乙")));
 
   QCOMPARE(folder.read(kList), Bytes(gbk("甲\r\n乙")));
-  QVERIFY(fileNumber(folder.native(kList)) != before);
-  QCOMPARE(accessRights(folder.native(kList)), rights);
-  // Wine keeps attributes in extended attributes of the Unix file; where the file system takes
-  // none, nothing was hidden to begin with.
-  if (hidden)
-    QVERIFY(::GetFileAttributesW(folder.native(kList).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  if (former) {
+    QVERIFY(fileNumber(folder.native(kList)) != before);
+    QCOMPARE(accessRights(folder.native(kList)), rights);
+  }
+  const DWORD attributes = ::GetFileAttributesW(folder.native(kList).c_str());
+  QVERIFY(attributes != INVALID_FILE_ATTRIBUTES);
+  QCOMPARE(bool(attributes & FILE_ATTRIBUTE_HIDDEN), hidden && attributesKept);
   QCOMPARE(folder.entries(), std::set<std::string>{kList});
 }
 
@@ -681,8 +714,9 @@ void TestFilesWindows::makeFolderLeavesAFolderThere() {
 }
 
 // Copies of the list left by a killed program go at the next record, at deletion and when the
-// program starts. Only files of the copies' own name pattern go: not a folder of such a name,
-// and never a copy another handle holds open (another running program writing it).
+// program starts, hidden as they are made now or not, as an older program left them. Only
+// files of the copies' own name pattern go: not a folder of such a name, and never a copy
+// another handle holds open (another running program writing it).
 void TestFilesWindows::sweepsOnlyItsOwnLeftovers_data() {
   QTest::addColumn<Operation>("operation");
   QTest::newRow("at a record") << Operation::Record;
@@ -699,12 +733,14 @@ void TestFilesWindows::sweepsOnlyItsOwnLeftovers() {
   const std::vector<std::string> others = support::namesNotSwept();
   for (const std::string &name : leftovers)
     folder.write(name, gbk("旧"));
+  QVERIFY(::SetFileAttributesW(folder.native(leftovers.front()).c_str(), FILE_ATTRIBUTE_HIDDEN));
   for (const std::string &name : others)
     folder.write(name, "kept");
   const std::string folderOfThatName = "." + kList + ".00000000000000aa.tmp";
   QVERIFY(std::filesystem::create_directory(folder.native(folderOfThatName)));
   const std::string inUse = "." + kList + ".fedcba9876543210.tmp";
   folder.write(inUse, "being written");
+  QVERIFY(::SetFileAttributesW(folder.native(inUse).c_str(), FILE_ATTRIBUTE_HIDDEN));
   {
     Hold writer(folder.native(inUse), GENERIC_WRITE | DELETE, 0);
     QVERIFY(writer.isValid());
