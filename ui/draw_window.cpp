@@ -13,6 +13,7 @@
 #include "ui/window_timer.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -71,6 +72,12 @@ QPushButton *makeButton(QWidget *window, const char *name, const QRect &place, c
   button->setDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
   return button;
+}
+
+// Page Down or Page Up with no Ctrl, Alt, Shift or Meta; the keypad's own keys count too.
+bool isClickerKey(const QKeyEvent &event) {
+  const bool pageKey = event.key() == Qt::Key_PageDown || event.key() == Qt::Key_PageUp;
+  return pageKey && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -132,6 +139,23 @@ void DrawWindow::onCloseMarkPressed() { app::lifecycle().destroy(drawWindowSlot)
 void DrawWindow::onTimerElapsed() {
   app::rollNumber(*numberLabel);
   m_rollToRecord = true;
+}
+
+// The window's own key handler rather than a shortcut: the buttons leave these keys to their
+// window, so they come here wherever the focus is on the stage, or with none; and a stage that
+// the settings window has disabled receives no key at all, as it receives no click. A key held
+// down repeats, but counts once.
+void DrawWindow::keyPressEvent(QKeyEvent *event) {
+  if (!isClickerKey(*event)) {
+    ProgramWindow::keyPressEvent(event);
+    return;
+  }
+  if (event->isAutoRepeat())
+    return;
+  if (rollTimer->period() > 0)
+    onStopClicked();
+  else
+    onStartClicked();
 }
 
 void DrawWindow::paintEvent(QPaintEvent *event) {

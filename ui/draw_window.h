@@ -35,6 +35,9 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  // Page Down and Page Up, the keys a presenter's clicker sends: they start a stopped roll and
+  // stop a rolling one as "暂停" does. Every other key goes to the lifecycle's handler (Esc).
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void paintStage(QPainter &painter, const QRect &area);

@@ -7,6 +7,7 @@
 #include "draw/gbk.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
+#include "support/record_fixtures.h"
 #include "ui/display_text.h"
 #include "ui/draw_window.h"
 #include "ui/fonts.h"
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using ui::TransparentLabel;
 
@@ -69,6 +71,27 @@ int pixelsWhere(const QImage &image, const QRect &area, const std::function<bool
   return n;
 }
 bool pureRed(QRgb p) { return qRed(p) >= 240 && qGreen(p) <= 15 && qBlue(p) <= 15; }
+
+// A key pressed and released as the window system delivers it: to the window's focus widget,
+// or to the window itself when none has the focus.
+void pressKey(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// Rolling, with a number shown, so that a stop has something to announce.
+bool startRolling() {
+  QSignalSpy ticks(rollTimer(), &ui::WindowTimer::elapsed);
+  button("按钮1")->click();
+  return ticks.count() > 0 || ticks.wait(10000);
+}
+
+// The focus on the button of that name, or on none of them when the name is empty.
+void putFocusOn(QWidget *window, const QString &name) {
+  if (!name.isEmpty())
+    window->findChild<QWidget *>(name)->setFocus();
+  else if (QWidget *focused = window->focusWidget())
+    focused->clearFocus();
+}
 
 } // namespace
 
@@ -123,6 +146,157 @@ private slots:
       QTest::keyClick(button(name), Qt::Key_Enter);
       QCOMPARE(clicks.count(), 0);
     }
+    QCOMPARE(rollTimer()->period(), 0);
+  }
+
+  // Page Down and Page Up, the keys a presenter's clicker sends, start a stopped roll and stop a
+  // rolling one as "暂停" does, wherever the focus is; with Ctrl, Alt or Shift they do nothing.
+  // Enter and F1 do nothing; Space presses the focused button only.
+  void keysOnTheStage_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("rolling");
+    QTest::addColumn<bool>("rollingAfter");
+    const QString focusNames[] = {QStringLiteral("按钮1"), QStringLiteral("按钮2"), QStringLiteral("按钮3"), QString()};
+    const auto state = [](bool rolling) { return rolling ? "rolling" : "stopped"; };
+    const auto where = [](const QString &focus) { return focus.isEmpty() ? QStringLiteral("none") : focus; };
+    for (const auto &[key, keyName] : {std::pair{Qt::Key_PageDown, "Page Down"}, {Qt::Key_PageUp, "Page Up"}})
+      for (const QString &focus : focusNames)
+        for (const bool rolling : {false, true})
+          QTest::addRow("%s, focus %s, %s", keyName, qPrintable(where(focus)), state(rolling))
+              << int(key) << Qt::KeyboardModifiers() << focus << rolling << !rolling;
+    for (const auto &[modifier, modifierName] :
+         {std::pair{Qt::ControlModifier, "Ctrl"}, {Qt::AltModifier, "Alt"}, {Qt::ShiftModifier, "Shift"}})
+      for (const bool rolling : {false, true})
+        QTest::addRow("%s+Page Down, %s", modifierName, state(rolling))
+            << int(Qt::Key_PageDown) << Qt::KeyboardModifiers(modifier) << QStringLiteral("按钮2") << rolling
+            << rolling;
+    for (const auto &[key, keyName] : {std::pair{Qt::Key_Return, "Enter"}, {Qt::Key_F1, "F1"}})
+      for (const QString &focus : {QStringLiteral("按钮2"), QString()})
+        for (const bool rolling : {false, true})
+          QTest::addRow("%s, focus %s, %s", keyName, qPrintable(where(focus)), state(rolling))
+              << int(key) << Qt::KeyboardModifiers() << focus << rolling << rolling;
+    QTest::newRow("Space, focus 按钮1, stopped")
+        << int(Qt::Key_Space) << Qt::KeyboardModifiers() << QStringLiteral("按钮1") << false << true;
+    QTest::newRow("Space, focus 按钮2, rolling")
+        << int(Qt::Key_Space) << Qt::KeyboardModifiers() << QStringLiteral("按钮2") << true << false;
+    QTest::newRow("Space, focus 按钮1, rolling")
+        << int(Qt::Key_Space) << Qt::KeyboardModifiers() << QStringLiteral("按钮1") << true << true;
+    QTest::newRow("Space, focus none, rolling")
+        << int(Qt::Key_Space) << Qt::KeyboardModifiers() << QString() << true << true;
+  }
+  void keysOnTheStage() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, focus);
+    QFETCH(bool, rolling);
+    QFETCH(bool, rollingAfter);
+    QWidget *w = openDrawWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (rolling)
+      QVERIFY(startRolling());
+    putFocusOn(w, focus);
+    QWidget *focused = w->focusWidget();
+    QCOMPARE(focused ? focused->objectName() : QString(), focus);
+
+    pressKey(w, Qt::Key(key), modifiers);
+
+    QCOMPARE(rollTimer()->period(), rollingAfter ? 20 : 0);
+    const bool stopped = rolling && !rollingAfter;
+    QCOMPARE(!label("透明标签2")->labelText().empty(), stopped); // announced by the stop alone
+    QCOMPARE(w->focusWidget(), focused);
+    QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot));
+  }
+
+  // A clicker held down sends the key again and again: the roll starts once and keeps rolling.
+  void aHeldClickerKeyCountsOnce() {
+    QWindow *w = openDrawWindow()->windowHandle();
+    QTest::simulateEvent(w, /*press=*/true, Qt::Key_PageDown, Qt::NoModifier, QString(), /*repeat=*/false);
+    for (int i = 0; i < 5; ++i) {
+      QTest::simulateEvent(w, /*press=*/false, Qt::Key_PageDown, Qt::NoModifier, QString(), /*repeat=*/true);
+      QTest::simulateEvent(w, /*press=*/true, Qt::Key_PageDown, Qt::NoModifier, QString(), /*repeat=*/true);
+    }
+    QTest::simulateEvent(w, /*press=*/false, Qt::Key_PageDown, Qt::NoModifier, QString(), /*repeat=*/false);
+    QCOMPARE(rollTimer()->period(), 20);
+  }
+
+  // While the settings window is open the stage is disabled and the clicker does nothing to it,
+  // whether the key comes through the window system or straight to the stage; once the settings
+  // window has closed, the same key works again.
+  void clickerDoesNothingWhileTheSettingsWindowIsOpen_data() {
+    QTest::addColumn<bool>("rolling");
+    QTest::newRow("stopped") << false;
+    QTest::newRow("rolling") << true;
+  }
+  void clickerDoesNothingWhileTheSettingsWindowIsOpen() {
+    QFETCH(bool, rolling);
+    ui::DrawWindow *w = openDrawWindow();
+    if (rolling)
+      QVERIFY(startRolling());
+    button("按钮2")->setFocus();
+    bool pressedInside = false;
+    int periodInside = -1;
+    std::string announcementInside = "?";
+    QTimer::singleShot(0, this, [&] {
+      if (!app::lifecycle().isLoaded(ui::settingsWindowSlot))
+        return;
+      pressKey(w, Qt::Key_PageDown);
+      for (QWidget *target : {static_cast<QWidget *>(w), static_cast<QWidget *>(button("按钮2"))}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+      }
+      pressedInside = true;
+      periodInside = rollTimer()->period();
+      announcementInside = label("透明标签2")->labelText();
+      app::lifecycle().destroy(ui::settingsWindowSlot);
+    });
+    QTimer guard; // ends the wait should the press never come
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [] {
+      if (app::lifecycle().isLoaded(ui::settingsWindowSlot))
+        app::lifecycle().destroy(ui::settingsWindowSlot);
+    });
+    guard.start(10000);
+    button("按钮3")->click(); // returns once the settings window is gone
+    QVERIFY(pressedInside);
+    QCOMPARE(periodInside, rolling ? 20 : 0);
+    QCOMPARE(announcementInside, std::string());
+    flushQueue();
+    QVERIFY(w->isEnabled());
+
+    pressKey(w, Qt::Key_PageDown);
+
+    QCOMPARE(rollTimer()->period(), rolling ? 0 : 20);
+  }
+
+  // A clicker press while rolling records the number on show once, as "暂停" does; "暂停" and
+  // the clicker's stop again on the same roll add nothing. The first tick shows 0, every later
+  // one 1 (a person count of 1).
+  void clickerStopRecordsOneName() {
+    const std::string run = m_program.runDirectory();
+    support::RunDirectory::writeAt(run + "/" + support::kRoster, support::roster({"0=甲", "1=乙"}));
+    support::RunDirectory::remove(run + "/" + support::kList);
+    app::personCount = 1;
+    QWidget *w = openDrawWindow();
+    button("按钮2")->setFocus();
+    QSignalSpy ticks(rollTimer(), &ui::WindowTimer::elapsed);
+    pressKey(w, Qt::Key_PageDown);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 10000);
+
+    pressKey(w, Qt::Key_PageUp);
+
+    QCOMPARE(rollTimer()->period(), 0);
+    QCOMPARE(number(), std::string("1"));
+    QCOMPARE(ui::displayText(label("透明标签2")->labelText()), QStringLiteral("恭喜乙中奖了！"));
+    const auto list = [&run] {
+      QFile file(QString::fromStdString(run + "/" + support::kList));
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(list(), QByteArray::fromStdString(draw::gbk("乙")), 10000);
+    button("按钮2")->click();
+    pressKey(w, Qt::Key_Space); // on the focused "暂停"
+    QCOMPARE(list(), QByteArray::fromStdString(draw::gbk("乙")));
     QCOMPARE(rollTimer()->period(), 0);
   }
 
