@@ -107,6 +107,24 @@ status=0
 grep -q 'libvostrel_gone.so => not found' "$work/lacking.out" || fail "launcher does not name the missing library"
 grep -q 'apt-get install .*libqt6widgets6' "$work/lacking.out" || fail "launcher does not print the install line"
 
+# On a machine without the Chinese fonts the launcher names their packages and still starts the
+# program (here one that ends at once with code 7); with them it says nothing. Fontconfig is
+# pointed at an empty font folder to make the fonts missing.
+mkdir "$work/fontless" "$work/no-fonts"
+cp "$folder/vostrel.sh" "$work/fontless/"
+printf 'int main(void) { return 7; }\n' >"$work/seven.c"
+cc -o "$work/fontless/vostrel" "$work/seven.c"
+printf '<?xml version="1.0"?>\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
+  "$work/no-fonts" "$work/no-fonts/cache" >"$work/no-fonts.conf"
+status=0
+FONTCONFIG_FILE="$work/no-fonts.conf" "$work/fontless/vostrel.sh" >"$work/fontless.out" 2>&1 || status=$?
+[[ $status == 7 ]] || fail "launcher without the fonts did not start the program: exit $status"
+grep -q 'apt-get install --no-install-recommends fonts-arphic-gbsn00lp fonts-arphic-gkai00mp$' "$work/fontless.out" ||
+  fail "launcher does not name the missing fonts: $(cat "$work/fontless.out")"
+status=0
+"$work/fontless/vostrel.sh" >"$work/fonts.out" 2>&1 || status=$?
+[[ $status == 7 && ! -s "$work/fonts.out" ]] || fail "launcher with the fonts: exit $status, $(cat "$work/fonts.out")"
+
 # 5. Run it: a roster of the unpacked folder with the same name for each number the roll can
 #    show before the person count is set (0 and 1).
 printf '[名单]\r\n0=测试\r\n1=测试\r\n' | iconv -f UTF-8 -t GBK >"$folder/配置.ini"
