@@ -2,9 +2,9 @@
 # The Windows zip, end to end under Wine on a virtual X server with an XEmbed notification area
 # (trayer): what the zip holds and which DLLs the program needs, then the packaged vostrel.exe
 # run from a folder with a Chinese name: the gift box at the top right, the stage centred on a
-# double-click, the person count from "设置", "开始"/"暂停" recording a GBK name in the folder, the
-# tray icon's double-click and its menu, and "关闭程序" deleting the list and ending with 0; then
-# at 150% the stage whole on the screen.
+# double-click, the person count from "设置", one record per roll in GBK in the folder, the tray
+# icon's double-click and its menu, and "关闭程序" moving the list among the past lists and ending
+# with 0; then at 150% the stage whole on the screen.
 #
 #   test_windows_package.sh BUILD_DIR SOURCE_DIR PACKAGE_FILE_NAME [SHOTS_DIR]
 # (run under xvfb-run -s "-screen 0 1920x1080x24"; SHOTS_DIR keeps screenshots of each step)
@@ -48,6 +48,8 @@ tray_icon() {
   }'
 }
 gbk() { printf "$1" | iconv -f UTF-8 -t GBK; }
+# A list's text (the folder's by default), its line ends shown.
+list_text() { iconv -f GBK -t UTF-8 "${1:-$folder/中奖名单.txt}" 2>&1 | sed -z 's/\r\n/\\r\\n/g'; }
 
 # 1. The zip holds the folder vostrel/ with the program, the roster and the host's text.
 zip="$bin/$name.zip"
@@ -81,6 +83,9 @@ event="$work/年会 抽奖"
 mkdir "$event"
 mv "$folder" "$event/"
 folder="$event/vostrel"
+# Every number the roll can give once the count is 9 (1..9) names the same person, so the list is
+# known whatever comes up. "0000", the number the stage opens with, names someone too: a press
+# that wrongly recorded it would show.
 { gbk '[名单]\r\n'; gbk '0000=测试\r\n'; for i in 1 2 3 4 5 6 7 8 9; do gbk "$i=张三\r\n"; done; } >"$folder/配置.ini"
 
 trayer --expand false --widthtype pixel --width 64 --heighttype pixel --height 24 --align right --edge bottom &
@@ -115,14 +120,12 @@ xdotool key Tab space
 xdotool key Escape
 wait_for window_gone "$settings"
 
-# "暂停" before any roll records the name of "0000"; then "开始" and "暂停" a name of 1..9.
+# One roll, one record: "暂停" (按钮2 at 488,600) on a stage that has not rolled records nothing;
+# "开始" (按钮1 at 240,600), a roll of at least one 20 ms tick, and "暂停" record one name of 1..9.
 xdotool mousemove 980 780 click 1
-gbk '测试' >"$work/expected_list"
-wait_for list_is "$work/expected_list"
-xdotool mousemove 732 780 click 1
-xdotool mousemove 980 780 click 1
-{ gbk '测试\r\n张三'; } >"$work/expected_list"
-wait_for list_is "$work/expected_list"
+xdotool mousemove 732 780 click 1 sleep 0.3 mousemove 980 780 click 1
+gbk '张三' >"$work/expected_list"
+wait_for list_is "$work/expected_list" || fail "winner list after one roll: $(list_text)"
 shot 4-congratulation
 [[ ! -e "$work/elsewhere/中奖名单.txt" ]] || fail "winner list written in the current directory"
 
@@ -138,8 +141,8 @@ wait_for window_at '1024x768\+448\+156'
 xdotool mousemove 1405 214 click 1
 wait_for window_gone '1024x768\+448\+156'
 
-# The tray icon's right-click: the program menu to the left of the pointer; "关闭程序" deletes
-# the list and ends the program with exit code 0.
+# The tray icon's right-click: the program menu to the left of the pointer; "关闭程序" moves the
+# list into 往届中奖名单, named by the time, and ends the program with exit code 0.
 # Its top-right corner 5 pixels left of the pointer (and moved up, off the screen's bottom edge).
 menu_left_of_pointer() {
   xwininfo -root -tree | awk -v x="$icon_x" '{
@@ -178,6 +181,13 @@ wait "$wine_pid" || status=$?
 wine_pid=""
 [[ $status == 0 ]] || fail "exit code $status after 关闭程序"
 [[ ! -e "$folder/中奖名单.txt" ]] || fail "关闭程序 left 中奖名单.txt"
+past=("$folder"/往届中奖名单/*)
+[[ ${#past[@]} == 1 && "${past[0]}" == "$folder"/往届中奖名单/中奖名单\ ????-??-??\ ??.??.txt ]] ||
+  fail "past lists: $(ls -A "$folder/往届中奖名单" 2>&1)"
+cmp -s "${past[0]}" "$work/expected_list" || fail "the past list differs from the list written: $(list_text "${past[0]}")"
+left=$(cd "$folder" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+[[ $left == "vostrel.exe 使用说明.txt 往届中奖名单 配置.ini " ]] ||
+  fail "the folder holds more than the program, the roster and the past lists: $left"
 
 # 3. At 150%, a laptop's usual setting (LogPixels 144), the program's scale is lowered to the
 # 1.40625 at which the stage fits the 1920x1080 screen: the gift box 70x70 at the right, the
@@ -203,5 +213,5 @@ wait_for window_gone '1440x1080\+240\+0'
 xdotool mousemove 1814 105 click 1 key Escape
 wait_for program_gone
 wine_pid=""
-echo "ok: $zip run under Wine from \"$event\": count set, two names recorded in GBK, list deleted, exit 0;" \
-  "at 150% the stage whole on the screen"
+echo "ok: $zip run under Wine from \"$event\": count set, one record per roll in GBK, the list kept among" \
+  "the past lists, exit 0; at 150% the stage whole on the screen"
