@@ -2,27 +2,40 @@
 # The Windows zip, end to end under Wine on a virtual X server with an XEmbed notification area
 # (trayer): what the zip holds and which DLLs the program needs, then the packaged vostrel.exe
 # run from a folder with a Chinese name: the gift box at the top right, the stage centred on a
-# double-click, the person count from "设置", one record per roll in GBK in the folder, the tray
-# icon's double-click and its menu, and "关闭程序" moving the list among the past lists and ending
-# with 0; then at 150% the stage whole on the screen.
+# double-click, the person count from "设置", one record per roll in GBK in the folder, a list
+# another program holds without sharing (the names wait and land in draw order when it lets go),
+# the tray icon's double-click and its menu, and "关闭程序" moving the list among the past lists
+# and ending with 0; then at 150% the stage whole on the screen.
 #
 #   test_windows_package.sh BUILD_DIR SOURCE_DIR PACKAGE_FILE_NAME [SHOTS_DIR]
 # (run under xvfb-run -s "-screen 0 1920x1080x24"; SHOTS_DIR keeps screenshots of each step)
+# VOSTREL_HOLD_FILE names the Windows program that holds the list (tests/windows/hold_file.cpp;
+# by default the build's tests/hold_file.exe).
 set -euo pipefail
 
 bin=$1
 src=$2
 name=$3
 shots=${4:-}
+hold_file=${VOSTREL_HOLD_FILE:-$bin/tests/hold_file.exe}
 work=$(mktemp -d)
 wine_pid=""
 tray_pid=""
+hold_pid=""
+# Ends the Wine server of prefix $1 and waits for it to go: it stays a minute after the last
+# program, saving the registry into the prefix meanwhile.
+stop_wine() {
+  WINEPREFIX="$1" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  WINEPREFIX="$1" /usr/lib/wine/wineserver -w 2>/dev/null || true
+}
 cleanup() {
   local status=$?
   [[ $status != 0 && -n "$shots" ]] && import -window root "$shots/failure.png" 2>/dev/null
-  [[ $status != 0 && -f "$work/wine.log" ]] && tail -n 20 "$work/wine.log" >&2
+  [[ $status != 0 && -f "$work/wine.log" ]] && tail -n 20 "$work/wine.log" | iconv -c -f GBK -t UTF-8 >&2
   [[ -n "$wine_pid" ]] && kill "$wine_pid" 2>/dev/null || true
+  [[ -n "$hold_pid" ]] && kill "$hold_pid" 2>/dev/null || true
   [[ -n "$tray_pid" ]] && kill "$tray_pid" 2>/dev/null || true
+  [[ -d "$work/wine" ]] && stop_wine "$work/wine"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,6 +63,24 @@ tray_icon() {
 gbk() { printf "$1" | iconv -f UTF-8 -t GBK; }
 # A list's text (the folder's by default), its line ends shown.
 list_text() { iconv -f GBK -t UTF-8 "${1:-$folder/中奖名单.txt}" 2>&1 | sed -z 's/\r\n/\\r\\n/g'; }
+# The program's log lines in the Wine log (GBK: Qt writes them in the ANSI code page, 936 here).
+log_count() { iconv -c -f GBK -t UTF-8 "$work/wine.log" | grep -c -F -- "$1" || true; }
+log_has() { [[ $(log_count "$1") -gt 0 ]]; }
+# The announcement's place on the stage at (448,156), 透明标签2 at (24,184) 1024x80, as pixels.
+announcement() { import -window root -crop 1000x80+472+340 -depth 8 rgb:- 2>/dev/null | md5sum; }
+announcement_is_not() { [[ $(announcement) != "$1" ]]; }
+# A draw on the stage at (448,156): "开始" (按钮1 at 240,600), a roll of $1 seconds (at least one
+# 20 ms tick), then "暂停" (按钮2 at 488,600) pressed $2 times (2: a double-click). Waits for the
+# announcement to change and sets took, the milliseconds from the press to the screen showing it.
+draw() {
+  local before pressed
+  before=$(announcement)
+  xdotool mousemove 732 780 click 1 sleep "$1" mousemove 980 780
+  pressed=${EPOCHREALTIME/[.,]/}
+  xdotool click --repeat "$2" --delay 80 1
+  WAIT_SECONDS=10 wait_for announcement_is_not "$before" || return 1
+  took=$(((${EPOCHREALTIME/[.,]/} - pressed) / 1000))
+}
 
 # 1. The zip holds the folder vostrel/ with the program, the roster and the host's text.
 zip="$bin/$name.zip"
@@ -78,15 +109,23 @@ while read -r dll; do
   esac
 done <"$work/dlls"
 
-# 2. The program from a folder with a Chinese name, started from another directory.
+# 2. The program from a folder with a Chinese name, started from another directory, on a Wine
+# that runs as a Chinese Windows (code page 936), as the host's does. An English one would write
+# the program's log lines with question marks for the Chinese.
+[[ -x "$hold_file" ]] || fail "no $hold_file: build the target hold_file"
+mkdir "$work/locale"
+localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" >/dev/null 2>&1 ||
+  fail "localedef could not make zh_CN.UTF-8: Debian's locales package is needed"
+chinese=(LOCPATH="$work/locale" LC_ALL=zh_CN.UTF-8)
 event="$work/年会 抽奖"
 mkdir "$event"
 mv "$folder" "$event/"
 folder="$event/vostrel"
 # Every number the roll can give once the count is 9 (1..9) names the same person, so the list is
-# known whatever comes up. "0000", the number the stage opens with, names someone too: a press
-# that wrongly recorded it would show.
-{ gbk '[名单]\r\n'; gbk '0000=测试\r\n'; for i in 1 2 3 4 5 6 7 8 9; do gbk "$i=张三\r\n"; done; } >"$folder/配置.ini"
+# known whatever comes up; the roster is rewritten between draws to tell them apart. "0000", the
+# number the stage opens with, names someone too: a press that wrongly recorded it would show.
+roster() { { gbk '[名单]\r\n'; gbk '0000=测试\r\n'; for i in 1 2 3 4 5 6 7 8 9; do gbk "$i=$1\r\n"; done; } >"$folder/配置.ini"; }
+roster 张三
 
 trayer --expand false --widthtype pixel --width 64 --heighttype pixel --height 24 --align right --edge bottom &
 tray_pid=$!
@@ -95,7 +134,8 @@ wait_for window_at '64x24\+1856\+1056'
 # A Wine prefix of this run's own: Wine's desktop belongs to the session that started it, and
 # the offscreen tests' session knows no screen.
 mkdir "$work/elsewhere"
-(cd "$work/elsewhere" && exec "$src/tests/windows/wine_run.sh" "$work/wine" "$folder/vostrel.exe") >"$work/wine.log" 2>&1 &
+(cd "$work/elsewhere" && exec env "${chinese[@]}" "$src/tests/windows/wine_run.sh" "$work/wine" "$folder/vostrel.exe") \
+  >"$work/wine.log" 2>&1 &
 wine_pid=$!
 wait_for window_at '50x50\+1820\+50' # the first start makes the prefix, in about 10 s
 shot 1-gift-box
@@ -120,14 +160,49 @@ xdotool key Tab space
 xdotool key Escape
 wait_for window_gone "$settings"
 
-# One roll, one record: "暂停" (按钮2 at 488,600) on a stage that has not rolled records nothing;
-# "开始" (按钮1 at 240,600), a roll of at least one 20 ms tick, and "暂停" record one name of 1..9.
+# One roll, one record: "暂停" on a stage that has not rolled records nothing; "开始", a roll, and
+# "暂停" record one name of 1..9.
 xdotool mousemove 980 780 click 1
-xdotool mousemove 732 780 click 1 sleep 0.3 mousemove 980 780 click 1
+draw 0.3 1 || fail "no congratulation on the stage after 暂停"
+free_took=$took
 gbk '张三' >"$work/expected_list"
 wait_for list_is "$work/expected_list" || fail "winner list after one roll: $(list_text)"
 shot 4-congratulation
 [[ ! -e "$work/elsewhere/中奖名单.txt" ]] || fail "winner list written in the current directory"
+
+# The list held by another program that shares nothing with others (Excel): two draws are
+# announced at once while the list stays as it was, the host is told once in the log, and when
+# the holder lets go the names land in draw order with no further press. "At once": as soon as
+# with the list free, give or take half a second (here both take 0.05 to 0.25 s; a stage that
+# waits for the list, even a second per press, misses it). The first draw's "暂停" is a
+# double-click: the second press on the stopped roll records nothing more. The second roll
+# lasts over a second, so the program has tried the list again (every second) before the
+# notices are counted.
+mkfifo "$work/hold_input"
+(cd "$folder" && exec env "${chinese[@]}" "$src/tests/windows/wine_run.sh" "$work/wine" "$hold_file" 中奖名单.txt) \
+  <"$work/hold_input" >"$work/hold.out" 2>&1 &
+hold_pid=$!
+exec {hold_input}>"$work/hold_input"
+file_held() { grep -q '^held' "$work/hold.out"; }
+wait_for file_held || fail "hold_file did not hold the list: $(cat "$work/hold.out")"
+roster 李四
+draw 0.3 2 || fail "the stage did not announce while the list was held"
+((took <= free_took + 500)) || fail "the announcement took $took ms with the list held, $free_took ms with it free"
+wait_for log_has 正被其他程序 || fail "no notice in the log that the list is held"
+roster 王五
+draw 1.2 1 || fail "the stage did not announce the second draw while the list was held"
+((took <= free_took + 500)) || fail "the second announcement took $took ms with the list held, $free_took ms with it free"
+shot 5-held-congratulation
+list_is "$work/expected_list" || fail "the held list changed: $(list_text)"
+[[ $(log_count 正被其他程序) == 1 ]] || fail "the held list told $(log_count 正被其他程序) times in the log, not once"
+exec {hold_input}>&-
+status=0
+wait "$hold_pid" || status=$?
+hold_pid=""
+[[ $status == 0 ]] || fail "hold_file ended with $status: $(cat "$work/hold.out")"
+gbk '张三\r\n李四\r\n王五' >"$work/expected_list"
+wait_for list_is "$work/expected_list" || fail "the list after the holder let go: $(list_text)"
+wait_for log_has '先前没能写入的 2 个中奖者已补记' || fail "no notice in the log that the 2 names landed"
 
 # The stage goes with Esc; the tray icon's double-click opens it again.
 xdotool key Escape
@@ -199,7 +274,8 @@ left=$(cd "$folder" && ls -A | LC_ALL=C sort | tr '\n' ' ')
 WINEPREFIX="$work/wine" /usr/lib/wine/wine64 regedit /S "Z:${work//\//\\}\\dpi.reg" >/dev/null 2>&1
 WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -k || true
 WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -w || true
-(cd "$work/elsewhere" && exec "$src/tests/windows/wine_run.sh" "$work/wine" "$folder/vostrel.exe") >"$work/wine.log" 2>&1 &
+(cd "$work/elsewhere" && exec env "${chinese[@]}" "$src/tests/windows/wine_run.sh" "$work/wine" "$folder/vostrel.exe") \
+  >"$work/wine.log" 2>&1 &
 wine_pid=$!
 wait_for window_at '70x70\+1779\+70'
 xdotool mousemove 1814 105 click --repeat 2 --delay 80 1
@@ -213,5 +289,7 @@ wait_for window_gone '1440x1080\+240\+0'
 xdotool mousemove 1814 105 click 1 key Escape
 wait_for program_gone
 wine_pid=""
-echo "ok: $zip run under Wine from \"$event\": count set, one record per roll in GBK, the list kept among" \
-  "the past lists, exit 0; at 150% the stage whole on the screen"
+
+echo "ok: $zip run under Wine from \"$event\": count set, one record per roll in GBK, a held list's names" \
+  "landed in draw order once let go, the list kept among the past lists, exit 0; at 150% the stage whole" \
+  "on the screen"
