@@ -5,7 +5,8 @@
 # double-click, the person count from "设置", one record per roll in GBK in the folder, a list
 # another program holds without sharing (the names wait and land in draw order when it lets go),
 # the tray icon's double-click and its menu, and "关闭程序" moving the list among the past lists
-# and ending with 0; then at 150% the stage whole on the screen.
+# and ending with 0; then at 150% the stage whole on the screen; then the program in a folder it
+# may not write in, which keeps the name and shows it in a box at the end.
 #
 #   test_windows_package.sh BUILD_DIR SOURCE_DIR PACKAGE_FILE_NAME [SHOTS_DIR]
 # (run under xvfb-run -s "-screen 0 1920x1080x24"; SHOTS_DIR keeps screenshots of each step)
@@ -22,11 +23,13 @@ work=$(mktemp -d)
 wine_pid=""
 tray_pid=""
 hold_pid=""
-# Ends the Wine server of prefix $1 and waits for it to go: it stays a minute after the last
-# program, saving the registry into the prefix meanwhile.
+user_prefix=""
+as_user=()
+# Ends the Wine server of prefix $1 (run as the command that follows, if any) and waits for it to
+# go: it stays a minute after the last program, saving the registry into the prefix meanwhile.
 stop_wine() {
-  WINEPREFIX="$1" /usr/lib/wine/wineserver -k 2>/dev/null || true
-  WINEPREFIX="$1" /usr/lib/wine/wineserver -w 2>/dev/null || true
+  WINEPREFIX="$1" "${@:2}" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  WINEPREFIX="$1" "${@:2}" /usr/lib/wine/wineserver -w 2>/dev/null || true
 }
 cleanup() {
   local status=$?
@@ -35,7 +38,9 @@ cleanup() {
   [[ -n "$wine_pid" ]] && kill "$wine_pid" 2>/dev/null || true
   [[ -n "$hold_pid" ]] && kill "$hold_pid" 2>/dev/null || true
   [[ -n "$tray_pid" ]] && kill "$tray_pid" 2>/dev/null || true
+  [[ -n "$user_prefix" ]] && stop_wine "$user_prefix" "${as_user[@]}"
   [[ -d "$work/wine" ]] && stop_wine "$work/wine"
+  chmod -R u+w "$work"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -290,6 +295,76 @@ xdotool mousemove 1814 105 click 1 key Escape
 wait_for program_gone
 wine_pid=""
 
+# 4. A folder the program may not write in (a locked-down PC, a read-only share): the host is
+# told at start, the draw is announced, the name waits in the program, and at the end a box
+# shows it; the folder gets no file. Wine lets root write anywhere, as Linux does, so as root
+# the program runs as the user nobody, with a Wine prefix of that user's own (Wine serves one
+# user per prefix), this X server's key and a copy of wine_run.sh (the source folder may be
+# closed to others); as another user, as that user.
+user_home="$work/user"
+mkdir "$user_home"
+cp "$src/tests/windows/wine_run.sh" "$user_home/"
+xauth extract "$user_home/Xauthority" "$DISPLAY" 2>/dev/null || true
+user_env=("${chinese[@]}" HOME="$user_home" XAUTHORITY="$user_home/Xauthority")
+if [[ $(id -u) == 0 ]]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  user_env+=(USER=nobody LOGNAME=nobody)
+  chown -R nobody:nogroup "$user_home"
+  chmod 711 "$work"
+fi
+locked="$work/只读文件夹"
+mkdir "$locked"
+(cd "$locked" && cmake -E tar xf "$zip")
+locked="$locked/vostrel"
+# Before the count is set the roll gives 0 or 1.
+{ gbk '[名单]\r\n'; gbk '0=赵六\r\n1=赵六\r\n'; } >"$locked/配置.ini"
+chmod a-w "$locked"
+"${as_user[@]}" test -r "$locked/vostrel.exe" -a -x "$user_home/wine_run.sh" ||
+  fail "the user nobody cannot reach $work (TMPDIR closed to others?)"
+user_prefix="$user_home/wine"
+(cd "$user_home" && exec env "${user_env[@]}" "${as_user[@]}" "$user_home/wine_run.sh" "$user_prefix" \
+  "$locked/vostrel.exe") >"$work/wine.log" 2>&1 &
+wine_pid=$!
+wait_for window_at '50x50\+1820\+50' # a new prefix again, about 10 s
+wait_for log_has 不能写入 || fail "no notice at start that the folder cannot be written"
+xdotool mousemove 1845 75 click --repeat 2 --delay 80 1
+wait_for window_at '1024x768\+448\+156'
+wait_for stage_painted
+draw 0.3 1 || fail "the stage did not announce in a folder it cannot write"
+shot 7-locked-folder-congratulation
+[[ ! -e "$locked/中奖名单.txt" ]] || fail "a winner list appeared in the folder the program may not write"
+[[ $(log_count 不能写入) == 1 ]] || fail "the folder told $(log_count 不能写入) times in the log, not once"
+# Esc on the stage, then on the gift box: the program ends, but first a box lists the name it
+# could not write, on the host's screen (it goes to the log too), until Return. Wine names the
+# box's X window by its title; with no window manager it has the keyboard only once clicked
+# (here on its text, away from the button).
+xdotool key Escape
+wait_for window_gone '1024x768\+448\+156'
+xdotool mousemove 1845 75 click 1 key Escape
+box_text() {
+  xwininfo -root -tree | awk '/"抽奖程序 Vostrel"/ {
+    if (match($0, / [0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+$/)) {
+      split(substr($0, RSTART + 1), f, /[ x+]+/)
+      if (f[1] > 200 && f[2] > 80) print f[5] + 100, f[6] + 20
+    }
+  }'
+}
+box_shown() { [[ -n "$(box_text)" ]]; }
+wait_for box_shown || fail "no box at the end with the name that waited"
+wait_for log_has '1. 赵六' || fail "the end's text in the log does not list 赵六"
+shot 8-names-not-recorded
+read -r box_x box_y < <(box_text)
+xdotool mousemove "$box_x" "$box_y" click 1 key Return
+wait_for program_gone || fail "the program did not end after Return on the box"
+status=0
+wait "$wine_pid" || status=$?
+wine_pid=""
+[[ $status == 0 ]] || fail "exit code $status after the box"
+left=$(cd "$locked" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+[[ $left == "vostrel.exe 使用说明.txt 配置.ini " ]] || fail "the folder the program may not write holds: $left"
+stop_wine "$user_prefix" "${as_user[@]}"
+user_prefix=""
+
 echo "ok: $zip run under Wine from \"$event\": count set, one record per roll in GBK, a held list's names" \
   "landed in draw order once let go, the list kept among the past lists, exit 0; at 150% the stage whole" \
-  "on the screen"
+  "on the screen; in a folder it may not write, told at start, the name shown at the end, exit 0"
