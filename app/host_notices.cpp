@@ -7,8 +7,10 @@ namespace app {
 
 Q_LOGGING_CATEGORY(lcVostrel, "vostrel")
 
+QString noticeTitle() { return QStringLiteral("抽奖程序 Vostrel"); }
+
 namespace {
-const QString kTitle = QStringLiteral("抽奖程序 Vostrel");
+const QString kTitle = noticeTitle();
 const QString kKeptNames = QStringLiteral("中奖者的名字先留在程序里，文件能写时自动补记。");
 } // namespace
 

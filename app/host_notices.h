@@ -38,6 +38,9 @@ struct NoticeText {
 };
 NoticeText noticeText(Notice notice, const QString &folder, qsizetype count = 0, const QString &where = {});
 
+// The caption of every notice and of the box at the end.
+QString noticeTitle();
+
 // The words for names that never reached the list, said when the program ends.
 QString namesNotRecordedText(const QStringList &names, const QString &folder);
 

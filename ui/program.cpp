@@ -1,5 +1,6 @@
 #include "ui/program.h"
 
+#include "app/host_notices.h"
 #include "platform/window_system.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
@@ -16,7 +17,7 @@ app::StartupOptions programOptions() {
   options.largestWindow = DrawWindow::kSize;
   // On the host's own screen, after the windows are gone: the audience has seen the names.
   options.tellAtEnd = [](const QString &word) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("抽奖程序 Vostrel"), word, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, app::noticeTitle(), word, QMessageBox::Ok);
     box.exec();
   };
   options.prepareApplication = [] {
