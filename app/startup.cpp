@@ -50,6 +50,7 @@ void releaseHeldMessages() {
 } // namespace
 
 bool prepareProcess() {
+  platform::returnFreedMemoryAtOnce();
   // Qt stops making bold from a regular face above 64 px; the number and the "×" are 96 px
   // bold, and the Debian Song and Kai fonts have no bold face of their own.
   qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");

@@ -19,6 +19,11 @@ FileLayer &systemFiles();
 // with "/" between its parts ("C:" alone for a program in the root of a drive).
 std::string programDirectory();
 
+// Big blocks of memory go back to the system as soon as they are freed, for the whole run: a
+// roster of a million names read whole once must not leave the program that much larger.
+// Called once, at start-up, before anything big is allocated.
+void returnFreedMemoryAtOnce();
+
 // Makes `path` the current directory; a directory that cannot be entered is left alone.
 void enterDirectory(const std::string &path);
 
