@@ -2,6 +2,7 @@
 
 #include "draw/gbk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -87,12 +88,20 @@ std::optional<std::string_view> sectionName(std::string_view afterBracket, bool 
   return trimBlanks(afterBracket.substr(0, *end));
 }
 
-// The value as it stands in the file, blanks trimmed, one pair of quotes and what follows a 0
-// byte taken off. Nothing when the file has no such key in the first section of that name;
-// `sectionFound` then tells whether the section itself is there.
-std::optional<std::string_view> findValue(std::string_view content, std::string_view section, std::string_view key,
-                                          bool gbkText, bool &sectionFound) {
-  sectionFound = false;
+// The value of a key line as it stands in the file: what follows the "=", blanks trimmed, one
+// pair of quotes and what follows a 0 byte taken off.
+std::string_view valueAsItStands(std::string_view afterEquals) {
+  std::string_view value = trimBlanks(afterEquals);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return value.substr(0, value.find('\0'));
+}
+
+// Hands each key line of the first section of that name to `entry(key, afterEquals)`, the key
+// with its blanks trimmed, until `entry` returns true. Whether the section is there at all.
+template <class Entry>
+bool walkSection(std::string_view content, std::string_view section, bool gbkText, Entry &&entry) {
+  bool sectionFound = false;
   bool inSection = false;
   std::size_t pos = 0;
   while (pos < content.size()) {
@@ -112,7 +121,7 @@ std::optional<std::string_view> findValue(std::string_view content, std::string_
     if (header) {
       // Only the first section of a name is searched: the next header ends the search.
       if (inSection)
-        return std::nullopt;
+        return sectionFound;
       inSection = sameName(*header, section, gbkText);
       sectionFound = sectionFound || inSection;
       continue;
@@ -120,14 +129,26 @@ std::optional<std::string_view> findValue(std::string_view content, std::string_
     if (!inSection)
       continue;
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || !sameName(trimBlanks(line.substr(0, equals)), key, gbkText))
+    if (equals == std::string_view::npos)
       continue;
-    std::string_view value = trimBlanks(line.substr(equals + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-      value = value.substr(1, value.size() - 2);
-    return value.substr(0, value.find('\0'));
+    if (entry(trimBlanks(line.substr(0, equals)), line.substr(equals + 1)))
+      return sectionFound;
   }
-  return std::nullopt;
+  return sectionFound;
+}
+
+// The value as it stands in the file. Nothing when the file has no such key in the first
+// section of that name; `sectionFound` then tells whether the section itself is there.
+std::optional<std::string_view> findValue(std::string_view content, std::string_view section, std::string_view key,
+                                          bool gbkText, bool &sectionFound) {
+  std::optional<std::string_view> found;
+  sectionFound = walkSection(content, section, gbkText, [&](std::string_view lineKey, std::string_view afterEquals) {
+    if (!sameName(lineKey, key, gbkText))
+      return false;
+    found = valueAsItStands(afterEquals);
+    return true;
+  });
+  return found;
 }
 
 // The first 10239 bytes of a value in the code page. A two-byte character across the limit is
@@ -219,46 +240,79 @@ bool isUtf8BeyondAscii(std::string_view s) {
 
 } // namespace
 
-ProfileLookup lookUpInProfile(std::string_view bytes, std::string_view section, std::string_view key) {
+ProfileText::ProfileText(std::string_view bytes) {
+  if (startsWith(bytes, "\xEF\xBB\xBF")) {
+    m_text = bytes.substr(3);
+    m_utf8 = true;
+  } else if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
+    m_fromUtf16 = utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+    m_text = m_fromUtf16;
+    m_utf8 = true;
+    m_validUtf8 = true;
+  } else {
+    m_text = bytes;
+    m_utf8 = isUtf8BeyondAscii(bytes);
+    m_validUtf8 = m_utf8;
+  }
+}
+
+ProfileLookup ProfileText::lookUp(std::string_view section, std::string_view key) const {
   section = trimTrailingBlanks(skipLeadingControls(section));
   key = trimTrailingBlanks(skipLeadingControls(key));
   ProfileLookup found;
   if (section.empty() || key.empty())
     return found;
-
-  std::string fromUtf16;
-  std::string_view utf8;
-  if (startsWith(bytes, "\xEF\xBB\xBF")) {
-    utf8 = bytes.substr(3);
-  } else if (startsWith(bytes, "\xFF\xFE")) {
-    fromUtf16 = utf16ToUtf8(bytes.substr(2), false);
-    utf8 = fromUtf16;
-  } else if (startsWith(bytes, "\xFE\xFF")) {
-    fromUtf16 = utf16ToUtf8(bytes.substr(2), true);
-    utf8 = fromUtf16;
-  } else if (isUtf8BeyondAscii(bytes)) {
-    utf8 = bytes;
-  } else {
-    const std::optional<std::string_view> value = findValue(bytes, section, key, true, found.sectionFound);
+  if (!m_utf8) {
+    const std::optional<std::string_view> value = findValue(m_text, section, key, true, found.sectionFound);
     if (value)
       found.value = cutToLimit(*value);
     return found;
   }
-
   // A UTF-8 or UTF-16 file is searched in its own encoding and only the value found is turned
   // into the code page: converting a whole file of characters GBK lacks would take far too long.
   const std::optional<std::string_view> value =
-      findValue(utf8, gbkToUtf8(section), gbkToUtf8(key), false, found.sectionFound);
-  if (!value)
-    return found;
+      findValue(m_text, gbkToUtf8(section), gbkToUtf8(key), false, found.sectionFound);
+  if (value)
+    found.value = inCodePage(*value);
+  return found;
+}
+
+bool ProfileText::forEachEntry(std::string_view section,
+                               const std::function<void(std::string_view key, std::string_view value)> &entry) const {
+  section = trimTrailingBlanks(skipLeadingControls(section));
+  if (section.empty())
+    return false;
+  const std::string inText = m_utf8 ? gbkToUtf8(section) : std::string(section);
+  return walkSection(m_text, inText, !m_utf8, [&](std::string_view key, std::string_view afterEquals) {
+    entry(key, valueAsItStands(afterEquals));
+    return false;
+  });
+}
+
+bool ProfileText::validUtf8() const {
+  if (!m_validUtf8)
+    m_validUtf8 = m_utf8 && (isUtf8BeyondAscii(m_text) ||
+                             std::all_of(m_text.begin(), m_text.end(), [](char c) { return (c & 0x80) == 0; }));
+  return *m_validUtf8;
+}
+
+std::string ProfileText::inCodePage(std::string_view value) const {
+  if (!m_utf8)
+    return cutToLimit(value);
   // No character gives less than one byte in the code page, so the first 10239 characters are
   // enough.
   std::size_t end = 0;
-  for (std::size_t characters = 0; end < value->size(); ++end)
-    if ((static_cast<unsigned char>((*value)[end]) & 0xC0) != 0x80 && characters++ == kProfileValueLimit)
+  for (std::size_t characters = 0; end < value.size(); ++end)
+    if ((static_cast<unsigned char>(value[end]) & 0xC0) != 0x80 && characters++ == kProfileValueLimit)
       break;
-  found.value = cutToLimit(utf8ToGbk(value->substr(0, end)));
-  return found;
+  return cutToLimit(utf8ToGbk(value.substr(0, end)));
+}
+
+ProfileLookup lookUpInProfile(std::string_view bytes, std::string_view section, std::string_view key) {
+  // Nothing asked, nothing read: the file's encoding is not even looked at.
+  if (trimTrailingBlanks(skipLeadingControls(section)).empty() || trimTrailingBlanks(skipLeadingControls(key)).empty())
+    return {};
+  return ProfileText(bytes).lookUp(section, key);
 }
 
 std::string readProfileString(platform::FileLayer &files, std::string_view path, std::string_view section,

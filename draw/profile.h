@@ -7,6 +7,8 @@
 #include "platform/files.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +38,39 @@ struct ProfileLookup {
   bool sectionFound = false;
 };
 ProfileLookup lookUpInProfile(std::string_view fileBytes, std::string_view section, std::string_view key);
+
+// A file's content as the reader takes it, its encoding settled once, for more than one look
+// into it. The bytes handed in must outlive it.
+class ProfileText {
+public:
+  explicit ProfileText(std::string_view fileBytes);
+  ProfileText(const ProfileText &) = delete;
+  ProfileText &operator=(const ProfileText &) = delete;
+
+  // As lookUpInProfile.
+  ProfileLookup lookUp(std::string_view section, std::string_view key) const;
+
+  // Each key line of the first section of that name, in file order, as the text holds it: the
+  // key with its blanks trimmed, the value as lookUp finds it before it is turned into the code
+  // page and cut (blanks trimmed, one pair of quotes and what follows a 0 byte taken off).
+  // Whether the section is there.
+  bool forEachEntry(std::string_view section,
+                    const std::function<void(std::string_view key, std::string_view value)> &entry) const;
+
+  // A value forEachEntry gave, as lookUp gives it: in the code page, cut to the limit.
+  std::string inCodePage(std::string_view value) const;
+
+  // Whether the text is UTF-8 (the file was UTF-8 or UTF-16), and whether it is valid UTF-8
+  // throughout: a file with the UTF-8 mark is taken as UTF-8 whatever it holds, and is checked
+  // only when this is asked.
+  bool isUtf8() const { return m_utf8; }
+  bool validUtf8() const;
+
+private:
+  std::string m_fromUtf16;
+  std::string_view m_text;
+  bool m_utf8 = false;
+  mutable std::optional<bool> m_validUtf8;
+};
 
 } // namespace draw

@@ -42,4 +42,22 @@ std::int32_t RandomSource::inRange(std::optional<std::int32_t> lo, std::optional
   return static_cast<std::int32_t>(mn + static_cast<std::int64_t>(r % span));
 }
 
+std::uint32_t RandomSource::below(std::uint32_t n) {
+  if (n <= 1)
+    return 0;
+  std::uint64_t reach = 32768;
+  int outputs = 1;
+  for (; reach < n; reach *= 32768)
+    ++outputs;
+  // The largest multiple of n within reach: below it every remainder is equally often there.
+  const std::uint64_t whole = reach - reach % n;
+  for (;;) {
+    std::uint64_t r = 0;
+    for (int i = 0; i < outputs; ++i)
+      r = r * 32768 + static_cast<std::uint64_t>(next());
+    if (r < whole)
+      return static_cast<std::uint32_t>(r % n);
+  }
+}
+
 } // namespace draw

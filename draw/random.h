@@ -34,6 +34,10 @@ struct RandomSource {
   // negative bounds are raised to 0. Equal bounds give that bound without using the generator.
   // A span of up to 32768 numbers takes one output; a wider one joins two or three.
   std::int32_t inRange(std::optional<std::int32_t> lo, std::optional<std::int32_t> hi);
+  // One of 0 to n - 1, each equally likely, for n from 1 up: as many outputs joined as span n,
+  // and a draw that would favour the smaller numbers (r mod n beyond the last whole multiple
+  // of n) is drawn again. n = 1 gives 0 without using the generator.
+  std::uint32_t below(std::uint32_t n);
 };
 
 } // namespace draw
