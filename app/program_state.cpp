@@ -6,6 +6,7 @@ namespace app {
 
 std::unique_ptr<DrawSlots> drawSlots;
 std::int32_t personCount = 0;
+draw::StillToWin stillToWin;
 std::unique_ptr<Records> records;
 draw::RandomSource randomSource;
 namespace {

@@ -4,6 +4,7 @@
 
 #include "app/records.h"
 #include "draw/random.h"
+#include "draw/still_to_win.h"
 #include "platform/files.h"
 
 #include <array>
@@ -23,10 +24,13 @@ struct DrawSlots {
 
 extern std::unique_ptr<DrawSlots> drawSlots; // created at start-up, released at exit
 extern std::int32_t personCount;             // 0 at start; "确定" writes it
-extern std::unique_ptr<Records> records;     // the winner list and what the host is told of it
-extern draw::RandomSource randomSource;      // generator state and seed accumulator
-extern draw::TickClock *tickClock;           // the millisecond tick counter; tests set it
-extern platform::FileLayer *files;           // the files the draw reads and writes; tests set it
+// Whom a roll may stop on when the roster asks that each person win once; "开始" makes it anew
+// from the roster and the winner list, so edits to either count from the next roll.
+extern draw::StillToWin stillToWin;
+extern std::unique_ptr<Records> records; // the winner list and what the host is told of it
+extern draw::RandomSource randomSource;  // generator state and seed accumulator
+extern draw::TickClock *tickClock;       // the millisecond tick counter; tests set it
+extern platform::FileLayer *files;       // the files the draw reads and writes; tests set it
 // The directory of the program file, without a trailing separator; also the current
 // directory from start-up on. Files are found by name in it.
 extern std::string runDirectory;

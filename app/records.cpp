@@ -81,6 +81,10 @@ bool Records::announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextL
   return press.recorded;
 }
 
+draw::StillToWin Records::stillToWin(std::int32_t personCount) {
+  return draw::stillToWin(m_files, m_runDirectory, m_list.waiting(), personCount);
+}
+
 void Records::afterWrite(std::size_t landed) {
   if (m_list.waiting().empty()) {
     m_retry.stop();

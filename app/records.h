@@ -4,6 +4,7 @@
 
 #include "app/host_notices.h"
 #include "draw/roster.h"
+#include "draw/still_to_win.h"
 #include "draw/text_label.h"
 #include "draw/winner_list.h"
 #include "platform/files.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -43,6 +45,10 @@ public:
   QString finalWord();
 
   const draw::WinnerList &list() const { return m_list; }
+
+  // Whom a roll may stop on when each person wins once: the roster and the list as they stand
+  // now, with the names waiting for the list counted as won.
+  draw::StillToWin stillToWin(std::int32_t personCount);
 
 signals:
   // For the host's own screen; the same words are in the log already.

@@ -13,4 +13,15 @@ void drawTick(RandomSource &random, const TickClock &clock, std::int32_t &pendin
   pending = random.inRange(1, personCount);
 }
 
+void drawTick(RandomSource &random, const TickClock &clock, std::int32_t &pending, std::int32_t personCount,
+              const StillToWin &stillToWin, TextLabel &numberOnShow) {
+  if (!stillToWin.eachWinsOnce) {
+    drawTick(random, clock, pending, personCount, numberOnShow);
+    return;
+  }
+  random.reseed(clock.milliseconds());
+  numberOnShow.setLabelText(std::to_string(pending));
+  pending = stillToWin.draw(random, personCount);
+}
+
 } // namespace draw

@@ -9,6 +9,26 @@ namespace draw {
 
 std::string winnerListPath(const std::string &runDirectory) { return textJoin(runDirectory, "/中奖名单.txt"); }
 
+std::vector<std::string_view> winnerNames(std::string_view listBytes) {
+  std::vector<std::string_view> names;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t pos = 0;
+  while (pos < listBytes.size()) {
+    std::size_t end = listBytes.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos)
+      end = listBytes.size();
+    std::string_view name = listBytes.substr(pos, end - pos);
+    while (!name.empty() && blank(name.front()))
+      name.remove_prefix(1);
+    while (!name.empty() && blank(name.back()))
+      name.remove_suffix(1);
+    if (!name.empty())
+      names.push_back(name);
+    pos = end + 1;
+  }
+  return names;
+}
+
 std::string pastListsPath(const std::string &runDirectory) { return textJoin(runDirectory, "/往届中奖名单"); }
 
 std::string pastListName(const std::string &stamp, int copy) {
@@ -41,6 +61,11 @@ WinnerList::Press WinnerList::announceAndRecord(const TextLabel &numberOnShow, T
   const std::size_t written = writeWaiting(former);
   press.landed = written > 0 ? written - 1 : 0;
   return press;
+}
+
+void WinnerList::announceNobodyLeft(TextLabel &announcement) {
+  static const std::string everyoneHasWon = gbk("名单上的人都已中奖");
+  announcement.setLabelText(everyoneHasWon);
 }
 
 std::size_t WinnerList::writeWaiting() {

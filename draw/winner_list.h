@@ -8,11 +8,18 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace draw {
 
 // The path of the winner list in a run directory (UTF-8 file name).
 std::string winnerListPath(const std::string &runDirectory);
+
+// The names a winner list's bytes hold, in order: its lines (CR LF between names as the program
+// writes them; a lone CR or LF, as an editor may leave, ends a line too), blanks around a name
+// taken off as the roster's reader takes them off, empty lines left out.
+std::vector<std::string_view> winnerNames(std::string_view listBytes);
 
 // The folder beside the program that lists of past runs are moved into, and the name a list
 // gets there: "中奖名单 <stamp>.txt", the stamp being the date and time of closing.
@@ -38,6 +45,10 @@ public:
   // announcement carries no name and nothing is recorded: a blank line would stand for a
   // winner nobody can name.
   Press announceAndRecord(const TextLabel &numberOnShow, TextLabel &announcement);
+
+  // "暂停" after a roll that found everyone on the roster a winner already (each person wins
+  // once): the stage says so, and nothing is recorded.
+  static void announceNobodyLeft(TextLabel &announcement);
 
   // Tries again to write the names waiting; the number of them that are in the list now.
   std::size_t writeWaiting();

@@ -20,6 +20,7 @@ void ProgramFixture::reset(const std::string &runDirectory) {
   app::lifecycle().resetForTest();
   app::drawSlots = std::make_unique<app::DrawSlots>();
   app::personCount = 0;
+  app::stillToWin = {};
   app::randomSource = {};
   clock.ms = 1000;
   app::tickClock = &clock;
