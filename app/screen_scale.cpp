@@ -20,7 +20,7 @@ QSize devicePixels(const QScreen *screen) { return screen->handle()->geometry().
 // another value goes first.
 void fitScreen(QScreen *screen, QSize window) {
   const qreal desktop = QHighDpiScaling::factor(screen);
-  const qreal fitted = fittingScale(desktop, devicePixels(screen), window);
+  const qreal fitted = std::max(qreal(1), fittingScale(desktop, devicePixels(screen), window));
   if (fitted >= desktop)
     return;
   const qreal global = QHighDpiScaling::factor(static_cast<const QScreen *>(nullptr));
@@ -32,8 +32,7 @@ void fitScreen(QScreen *screen, QSize window) {
 } // namespace
 
 qreal fittingScale(qreal desktopScale, QSize screen, QSize window) {
-  const qreal fits = std::min(qreal(screen.width()) / window.width(), qreal(screen.height()) / window.height());
-  return std::max(qreal(1), std::min(desktopScale, fits));
+  return std::min(desktopScale, fillingZoom(screen, window));
 }
 
 void fitScreensTo(QSize window) {
@@ -42,8 +41,21 @@ void fitScreensTo(QSize window) {
   QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [window](QScreen *screen) { fitScreen(screen, window); });
 }
 
-QPoint centredOnPrimaryScreen(QSize size) {
-  const QScreen *screen = QGuiApplication::primaryScreen();
+qreal windowZoom(const QScreen *screen, QSize window) {
+  if (!screen)
+    return 1;
+  // In the screen's own pixels: its size in the program's units is rounded.
+  const qreal zoom = fillingZoom(devicePixels(screen), window) / QHighDpiScaling::factor(screen);
+  return zoom < 1 - 1e-9 ? zoom : 1;
+}
+
+qreal fillingZoom(QSize area, QSize window) {
+  return std::min(qreal(area.width()) / window.width(), qreal(area.height()) / window.height());
+}
+
+QPoint centredOn(const QScreen *screen, QSize size) {
+  if (!screen)
+    screen = QGuiApplication::primaryScreen();
   if (!screen)
     return {};
   const qreal ratio = QHighDpiScaling::factor(screen);

@@ -11,6 +11,7 @@
 #include "ui/settings_window.h"
 #include "ui/transparent_label.h"
 #include "ui/window_timer.h"
+#include "ui/window_zoom.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,6 +19,10 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <cmath>
 
 namespace ui {
 
@@ -88,9 +93,7 @@ app::WindowSlot drawWindowSlot("draw", /*ownedByInvisibleOwner=*/false,
 DrawWindow::DrawWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("drawWindow"));
   setWindowTitle(QString());
-  setAttribute(Qt::WA_OpaquePaintEvent); // the stage covers every pixel
-  setGeometry(QRect(app::centredOnPrimaryScreen(kSize), kSize));
-  setFixedSize(kSize);
+  setAttribute(Qt::WA_OpaquePaintEvent); // the background covers every pixel
 
   // Created bottom first, so the stacking order is the creation order.
   numberLabel = makeLabel(
@@ -116,12 +119,71 @@ DrawWindow::DrawWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
   connect(settingsButton, &QPushButton::clicked, this, &DrawWindow::onSettingsClicked);
   connect(closeMark, &TransparentLabel::leftButtonPressed, this, &DrawWindow::onCloseMarkPressed);
   connect(rollTimer, &WindowTimer::elapsed, this, &DrawWindow::onTimerElapsed);
+
+  // It opens where the gift box is: a host who has dragged the box onto the projector, where
+  // the audience looks, double-clicks it there.
+  rememberDesign(this);
+  QScreen *screen = giftBoxScreen();
+  const QSize size = zoomed(kSize, zoomOn(screen));
+  setGeometry(QRect(app::centredOn(screen, size), size));
+  setFixedSize(size);
 }
 
 // The taskbar button shows the program's icon and the empty title, not the program's name.
-void DrawWindow::created() { platform::showEmptyTitle(this); }
+void DrawWindow::created() {
+  winId();
+  platform::showEmptyTitle(this);
+  connect(windowHandle(), &QWindow::screenChanged, this, &DrawWindow::fitToScreen);
+}
 
-void DrawWindow::onStartClicked() { rollTimer->setPeriod(kRollingPeriod); }
+// On a screen of another scale or size the stage takes the size that fits there. Qt keeps the
+// window's pixels on some window systems and changes its size in the program's units instead,
+// so the size is set again even where it seems unchanged.
+void DrawWindow::fitToScreen() {
+  if (m_filling)
+    return; // the window system gives it the new screen's size
+  setFixedSize(zoomed(kSize, zoomOn(screen())));
+  layOut();
+}
+
+void DrawWindow::toggleFilling() {
+  if (!m_filling) {
+    m_filling = true;
+    m_placeBefore = pos();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setGeometry(screen()->geometry()); // for a desktop that takes no full-screen request
+    showFullScreen();
+  } else {
+    m_filling = false;
+    showNormal();
+    setFixedSize(zoomed(kSize, zoomOn(screen())));
+    move(m_placeBefore);
+  }
+}
+
+void DrawWindow::resizeEvent(QResizeEvent *event) {
+  ProgramWindow::resizeEvent(event);
+  layOut();
+}
+
+// The stage takes whatever size it is given whole, centred, at the zoom that fits it: its
+// own size on most screens, a smaller one on a small screen, the screen when filling it.
+void DrawWindow::layOut() {
+  m_zoom = app::fillingZoom(size(), kSize);
+  const QSize stage = zoomed(kSize, m_zoom);
+  m_stageOffset = QPoint((width() - stage.width()) / 2, (height() - stage.height()) / 2);
+  applyZoom(this, m_zoom, m_stageOffset);
+  m_background = QImage();
+  update();
+}
+
+// A stopped roll starts anew: the draw learns who may still win (with each person winning once).
+void DrawWindow::onStartClicked() {
+  if (rollTimer->period() == 0)
+    app::startRoll();
+  rollTimer->setPeriod(kRollingPeriod);
+}
 
 void DrawWindow::onStopClicked() {
   rollTimer->setPeriod(0);
@@ -146,6 +208,11 @@ void DrawWindow::onTimerElapsed() {
 // the settings window has disabled receives no key at all, as it receives no click. A key held
 // down repeats, but counts once.
 void DrawWindow::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::NoModifier) {
+    if (!event->isAutoRepeat())
+      toggleFilling();
+    return;
+  }
   if (!isClickerKey(*event)) {
     ProgramWindow::keyPressEvent(event);
     return;
@@ -158,37 +225,46 @@ void DrawWindow::keyPressEvent(QKeyEvent *event) {
     onStartClicked();
 }
 
-void DrawWindow::paintEvent(QPaintEvent *event) {
-  if (m_stageRatio != devicePixelRatio()) {
-    m_stageRatio = devicePixelRatio();
-    m_stage = decodePictureFor(QStringLiteral("stage"), m_stageRatio);
-    // In the backing store's own format the per-tick redraw is a plain copy.
-    if (!m_stage.isNull())
-      m_stage = m_stage.convertToFormat(QImage::Format_RGB32);
+// The background is kept in the window's own device pixels and copied as it is: drawn through
+// Qt's scale instead, a scale that is no whole number would resample it on every tick.
+void DrawWindow::paintEvent(QPaintEvent *) {
+  const qreal ratio = devicePixelRatio();
+  const QSize device(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+  if (m_background.size() != device || m_background.devicePixelRatio() != ratio) {
+    m_background = paintedStage();
+    m_background.setDevicePixelRatio(ratio);
   }
   QPainter painter(this);
-  paintStage(painter, event->rect());
+  painter.scale(1 / ratio, 1 / ratio);
+  QImage pixels = m_background;
+  pixels.setDevicePixelRatio(1);
+  painter.drawImage(0, 0, pixels);
 }
 
-// The picture at its own size, repeated from the top-left corner; the button-face colour
-// where no picture is.
-void DrawWindow::paintStage(QPainter &painter, const QRect &area) {
-  if (m_stage.isNull()) {
-    painter.fillRect(area, QGuiApplication::palette().color(QPalette::Button));
-    return;
+// Black, with the stage picture zoomed over the stage's place: the picture at its own size,
+// repeated from the stage's top-left corner; the button-face colour where no picture is. The
+// twice-as-large picture serves every scale above 1.
+QImage DrawWindow::paintedStage() const {
+  const qreal ratio = devicePixelRatio();
+  QImage background(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)), QImage::Format_RGB32);
+  background.fill(Qt::black);
+  background.setDevicePixelRatio(ratio);
+  QPainter painter(&background);
+  const QRect stage(m_stageOffset, zoomed(kSize, m_zoom));
+  const QImage picture = decodePictureFor(QStringLiteral("stage"), ratio * m_zoom);
+  if (picture.isNull()) {
+    painter.fillRect(stage, QGuiApplication::palette().color(QPalette::Button));
+    return background;
   }
-  // Tiles are laid out in logical pixels; the source rectangle is in the picture's own, twice
-  // as many for the large picture of a screen at scale 2.
-  const qreal ratio = m_stage.devicePixelRatio();
-  const QSize size = m_stage.deviceIndependentSize().toSize();
-  const int w = size.width();
-  const int h = size.height();
-  for (int y = area.top() / h * h; y <= area.bottom(); y += h)
-    for (int x = area.left() / w * w; x <= area.right(); x += w) {
-      const QRect tile = QRect(x, y, w, h) & area;
-      const QRectF source(QPointF(tile.topLeft() - QPoint(x, y)) * ratio, QSizeF(tile.size()) * ratio);
-      painter.drawImage(tile.topLeft(), m_stage, source);
-    }
+  painter.setClipRect(stage);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.translate(m_stageOffset);
+  painter.scale(m_zoom, m_zoom);
+  const QSizeF tile = picture.deviceIndependentSize();
+  for (qreal y = 0; y < kSize.height(); y += tile.height())
+    for (qreal x = 0; x < kSize.width(); x += tile.width())
+      painter.drawImage(QPointF(x, y), picture);
+  return background;
 }
 
 } // namespace ui

@@ -26,6 +26,12 @@ public:
 
   void created() override;
 
+  // The stage fills its screen, keeping its shape, with black beyond it; or, when it fills it
+  // already, goes back to its own size. F11 on the stage.
+  void toggleFilling();
+  bool fillsScreen() const { return m_filling; }
+  qreal zoom() const { return m_zoom; }
+
   // Handlers of the window's control events, one each.
   void onStartClicked();
   void onStopClicked();
@@ -38,9 +44,12 @@ protected:
   // Page Down and Page Up, the keys a presenter's clicker sends: they start a stopped roll and
   // stop a rolling one as "暂停" does. Every other key goes to the lifecycle's handler (Esc).
   void keyPressEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
-  void paintStage(QPainter &painter, const QRect &area);
+  void fitToScreen();
+  void layOut();
+  QImage paintedStage() const;
 
   // The controls, bottom of the stacking order first. Each is named here by its role and
   // carries its designer name as object name, by which the tests and benches find it; the
@@ -54,8 +63,13 @@ private:
   TransparentLabel *closeMark;         // 透明标签3 "×"
   TransparentLabel *creditLabel;       // 透明标签4
 
-  QImage m_stage;         // decoded at the first paint, kept until the window goes or changes scale
-  qreal m_stageRatio = 0; // the device pixel ratio m_stage was chosen for, 0 before the first paint
+  // The window's whole background in its own device pixels, the stage picture already scaled
+  // into it: made again only when the size or scale changes, so a tick's repaint is a copy.
+  QImage m_background;
+  qreal m_zoom = 1;       // the stage's design size and controls times this fill the stage
+  QPoint m_stageOffset;   // where the zoomed stage lies in the window: beside black bars when filling
+  bool m_filling = false; // F11: the stage fills its screen
+  QPoint m_placeBefore;   // where the stage was before it filled the screen
   // A number has rolled since the stage opened and "暂停" has not yet recorded it: a roll
   // ends in one record, however often "暂停" is pressed, and a stage that never rolled
   // announces nobody.

@@ -9,11 +9,13 @@
 #include "ui/jpeg_image.h"
 #include "ui/program_icon.h"
 #include "ui/tray_icon.h"
+#include "ui/window_zoom.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace ui {
 
@@ -22,6 +24,7 @@ const std::string kFile = draw::gbk("文件");
 const std::string kOpen = draw::gbk("打开程序");
 const std::string kClose = draw::gbk("关闭程序");
 const std::string kTip = "Vostrel";
+constexpr QSize kBoxSize(50, 50);
 } // namespace
 
 app::WindowSlot giftWindowSlot("gift", /*ownedByInvisibleOwner=*/true,
@@ -30,8 +33,8 @@ app::WindowSlot giftWindowSlot("gift", /*ownedByInvisibleOwner=*/true,
 GiftWindow::GiftWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("giftWindow"));
   setWindowTitle(QString());
-  setGeometry(50, 50, 50, 50);
-  setFixedSize(50, 50);
+  setGeometry(QRect(QPoint(50, 50), kBoxSize));
+  setFixedSize(kBoxSize);
   setCursor(Qt::ArrowCursor);
   setAttribute(Qt::WA_OpaquePaintEvent);
   m_menu = {
@@ -51,6 +54,14 @@ void GiftWindow::created() {
     connect(app::records.get(), &app::Records::notice, m_tray, &TrayIcon::showMessage);
   const QScreen *screen = QGuiApplication::primaryScreen();
   move((screen ? screen->geometry().width() : 0) - 100, y());
+  connect(windowHandle(), &QWindow::screenChanged, this, &GiftWindow::fitToScreen);
+  fitToScreen();
+}
+
+void GiftWindow::fitToScreen() {
+  m_zoom = zoomOn(screen());
+  setFixedSize(zoomed(kBoxSize, m_zoom));
+  update();
 }
 
 void GiftWindow::aboutToBeDestroyed() {
@@ -76,12 +87,14 @@ void GiftWindow::closeProgram() {
 }
 
 void GiftWindow::paintEvent(QPaintEvent *) {
-  if (m_pictureRatio != devicePixelRatio()) {
-    m_pictureRatio = devicePixelRatio();
+  if (m_pictureRatio != devicePixelRatio() * m_zoom) {
+    m_pictureRatio = devicePixelRatio() * m_zoom;
     m_picture = decodePictureFor(QStringLiteral("gift"), m_pictureRatio);
   }
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(255, 0, 0));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.scale(m_zoom, m_zoom);
+  painter.fillRect(QRect(QPoint(), kBoxSize), QColor(255, 0, 0));
   if (!m_picture.isNull())
     painter.drawImage(QPoint(0, 0), m_picture); // at its own size: the bottom 3 rows fall outside
 }

@@ -39,10 +39,13 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+  void fitToScreen();
+
   Menu m_menu;
   TrayIcon *m_tray = nullptr;
   QImage m_picture;         // decoded at the first paint, kept until the window goes or changes scale
-  qreal m_pictureRatio = 0; // the device pixel ratio m_picture was chosen for, 0 before the first paint
+  qreal m_pictureRatio = 0; // the scale m_picture was chosen for, 0 before the first paint
+  qreal m_zoom = 1;         // below 1 on a screen too small for the stage, as every window there
   bool m_dragging = false;
   QPoint m_dragOffset;
 };

@@ -11,10 +11,13 @@
 #include "ui/group_box.h"
 #include "ui/static_label.h"
 #include "ui/transparent_label.h"
+#include "ui/window_zoom.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 
 namespace ui {
 
@@ -90,9 +93,6 @@ SettingsWindow::SettingsWindow(QWidget *owner)
   p.setColor(QPalette::Window, kRed);
   setPalette(p);
   setAutoFillBackground(true);
-  setFixedSize(kWidth, kHeight);
-  // Centred; move() places the outer frame.
-  move(app::centredOnPrimaryScreen(QSize(kWidth, kHeight)));
 
   peoplePanel = makePanel(this, "分组框1", kPeople, QRect(0, 0, 168, 152));
   countCaption = named(new StaticLabel(peoplePanel), "标签1");
@@ -128,6 +128,25 @@ SettingsWindow::SettingsWindow(QWidget *owner)
   connect(confirmButton, &QPushButton::clicked, this, &SettingsWindow::onConfirmClicked);
   connect(quitButton, &QPushButton::clicked, this, &SettingsWindow::onQuitClicked);
   // placeholderButton has no handler: a click does nothing.
+
+  // On the host's own screen, the primary one, where the audience does not see the count typed.
+  // Centred; move() places the outer frame.
+  rememberDesign(this);
+  m_zoom = zoomOn(QGuiApplication::primaryScreen());
+  applyZoom(this, m_zoom);
+  const QSize outer = zoomed(QSize(kWidth, kHeight), m_zoom);
+  setFixedSize(outer);
+  move(app::centredOn(nullptr, outer));
+  winId();
+  connect(windowHandle(), &QWindow::screenChanged, this, &SettingsWindow::fitToScreen);
+}
+
+// Moved to a screen of another size, it is laid out again at that screen's zoom.
+void SettingsWindow::fitToScreen() {
+  m_zoom = zoomOn(screen());
+  applyZoom(this, m_zoom);
+  setFixedSize(zoomed(QSize(kWidth, kHeight), m_zoom));
+  fitOuterFrame();
 }
 
 void SettingsWindow::onConfirmClicked() {
@@ -159,8 +178,9 @@ void SettingsWindow::fitOuterFrame() {
     return;
   const qreal ratio = devicePixelRatio();
   const QMargins frame = platform::frameInDevicePixels(this);
-  const QSize client(qRound((kWidth * ratio - frame.left() - frame.right()) / ratio),
-                     qRound((kHeight * ratio - frame.top() - frame.bottom()) / ratio));
+  const QSize outer = zoomed(QSize(kWidth, kHeight), m_zoom);
+  const QSize client(qRound((outer.width() * ratio - frame.left() - frame.right()) / ratio),
+                     qRound((outer.height() * ratio - frame.top() - frame.bottom()) / ratio));
   if (size() != client)
     setFixedSize(client);
 }

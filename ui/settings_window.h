@@ -31,6 +31,9 @@ protected:
 
 private:
   void fitOuterFrame();
+  void fitToScreen();
+
+  qreal m_zoom = 1; // below 1 on a screen too small for the stage, as every window there
 
   // The controls, in the order they are made, which is also their tab order. Each is named
   // here by its role and carries its designer name as object name, by which the tests and

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -40,8 +41,13 @@ void TransparentLabel::setEffect(Effect effect) {
 
 void TransparentLabel::setLabelFont(const QFont &font) {
   setFont(font);
-  m_glyphs.clear();
   repaintUnder();
+}
+
+void TransparentLabel::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::FontChange)
+    m_glyphs.clear();
+  QWidget::changeEvent(event);
 }
 
 void TransparentLabel::setTextColour(const QColor &colour) {
@@ -112,7 +118,7 @@ void TransparentLabel::paintEvent(QPaintEvent *) {
 
 void TransparentLabel::drawCopy(QPainter &painter, const QColor &colour, const QRect &place) {
   constexpr int kLargestCachedByQt = 64;
-  if (!m_wordWrap && font().pixelSize() > kLargestCachedByQt) {
+  if (!m_wordWrap && font().pixelSize() * devicePixelRatio() > kLargestCachedByQt) {
     drawLineFromGlyphImages(painter, colour, place);
     return;
   }
@@ -120,7 +126,11 @@ void TransparentLabel::drawCopy(QPainter &painter, const QColor &colour, const Q
   painter.drawText(place, flags(), m_shown);
 }
 
-const TransparentLabel::GlyphImage &TransparentLabel::glyphImage(char32_t character, QRgb colour) {
+const TransparentLabel::GlyphImage &TransparentLabel::glyphImage(char32_t character, QRgb colour, qreal ratio) {
+  if (ratio != m_glyphRatio) {
+    m_glyphs.clear();
+    m_glyphRatio = ratio;
+  }
   const quint64 key = (quint64(character) << 32) | colour;
   auto it = m_glyphs.find(key);
   if (it != m_glyphs.end())
@@ -130,14 +140,19 @@ const TransparentLabel::GlyphImage &TransparentLabel::glyphImage(char32_t charac
   const int margin = font().pixelSize() / 4 + 2; // room for emboldening and overhangs
   GlyphImage glyph;
   glyph.advance = metrics.horizontalAdvance(text);
-  glyph.origin = QPoint(margin, margin + metrics.ascent());
-  glyph.image = QImage(glyph.advance + 2 * margin, metrics.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  const QPoint origin(margin, margin + metrics.ascent());
+  const QSize logical(glyph.advance + 2 * margin, metrics.height() + 2 * margin);
+  glyph.image = QImage(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio)),
+                       QImage::Format_ARGB32_Premultiplied);
   glyph.image.fill(Qt::transparent);
+  glyph.image.setDevicePixelRatio(ratio);
   QPainter p(&glyph.image);
   p.setFont(font());
   p.setPen(QColor::fromRgb(colour));
-  p.drawText(glyph.origin, text);
+  p.drawText(origin, text);
   p.end();
+  glyph.image.setDevicePixelRatio(1);
+  glyph.origin = QPoint(qRound(origin.x() * ratio), qRound(origin.y() * ratio));
   // Only the inked part is kept, so each paint blends as few pixels as it can.
   QRect ink;
   for (int y = 0; y < glyph.image.height(); ++y) {
@@ -154,10 +169,11 @@ const TransparentLabel::GlyphImage &TransparentLabel::glyphImage(char32_t charac
 }
 
 void TransparentLabel::drawLineFromGlyphImages(QPainter &painter, const QColor &colour, const QRect &place) {
+  const qreal ratio = devicePixelRatio();
   const QList<uint> characters = m_shown.toUcs4();
   int width = 0;
   for (uint c : characters)
-    width += glyphImage(c, colour.rgb()).advance;
+    width += glyphImage(c, colour.rgb(), ratio).advance;
   const QFontMetrics metrics(font());
   int x = place.left();
   if (m_horizontal == Centre)
@@ -169,11 +185,15 @@ void TransparentLabel::drawLineFromGlyphImages(QPainter &painter, const QColor &
     baseline += (place.height() - metrics.height()) / 2;
   else if (m_vertical == Bottom)
     baseline += place.height() - metrics.height();
+  // In device pixels, so the images are copied as they are, never resampled.
+  painter.save();
+  painter.scale(1 / ratio, 1 / ratio);
   for (uint c : characters) {
-    const GlyphImage &glyph = glyphImage(c, colour.rgb());
-    painter.drawImage(QPoint(x, baseline) - glyph.origin, glyph.image);
+    const GlyphImage &glyph = glyphImage(c, colour.rgb(), ratio);
+    painter.drawImage(QPoint(qRound(x * ratio), qRound(baseline * ratio)) - glyph.origin, glyph.image);
     x += glyph.advance;
   }
+  painter.restore();
 }
 
 void TransparentLabel::mousePressEvent(QMouseEvent *event) {

@@ -62,6 +62,8 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
   // A moved label repaints the areas it left and entered at once, as a property change does.
   void moveEvent(QMoveEvent *event) override;
+  // A font set by any path, the window's zoom included, makes the glyph images anew.
+  void changeEvent(QEvent *event) override;
 
 private:
   void repaintUnder();
@@ -69,15 +71,17 @@ private:
   void drawCopy(QPainter &painter, const QColor &colour, const QRect &place);
   void drawLineFromGlyphImages(QPainter &painter, const QColor &colour, const QRect &place);
 
-  // Qt draws glyphs above 64 px as outlines every time; the number rolls at that size, so a
-  // single line of a large font is put together from glyph images made once per character.
+  // Qt draws glyphs above 64 device pixels as outlines every time; the number rolls at that
+  // size, so a single line of a large font is put together from glyph images made once per
+  // character, in the screen's own pixels so that each paint is a plain copy.
   struct GlyphImage {
-    QImage image;
-    QPoint origin; // the pen position within the image
+    QImage image;  // in device pixels
+    QPoint origin; // the pen position within the image, in device pixels
     int advance = 0;
   };
-  const GlyphImage &glyphImage(char32_t character, QRgb colour);
+  const GlyphImage &glyphImage(char32_t character, QRgb colour, qreal ratio);
   QHash<quint64, GlyphImage> m_glyphs;
+  qreal m_glyphRatio = 0; // the device pixel ratio the glyph images were made for
 
   std::string m_text;
   QString m_shown;

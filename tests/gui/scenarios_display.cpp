@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -104,14 +105,17 @@ namespace {
 // The picture among `pictures` nearest to what the window's area shows, each taken at the
 // area's place and brought to the size shown: at a scale that is no whole number neither
 // matches pixel for pixel, but the one painted from stays far nearer than the other.
-QString nearestPicture(QWidget *w, const QRect &area, const QStringList &pictures) {
+// `stage` is where the whole picture is shown, the window itself unless given.
+QString nearestPicture(QWidget *w, const QRect &area, const QStringList &pictures, QRect stage = {}) {
+  if (stage.isNull())
+    stage = w->rect();
   const QImage shown = w->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
   QString nearest = QStringLiteral("none");
   qint64 least = -1;
   for (const QString &p : pictures) {
     const QImage source = ui::decodeJpegResource(p);
-    const qreal ratio = qreal(source.width()) / w->width();
-    const QRect place(area.topLeft() * ratio, area.size() * ratio);
+    const qreal ratio = qreal(source.width()) / stage.width();
+    const QRect place((area.topLeft() - stage.topLeft()) * ratio, area.size() * ratio);
     const QImage seen = source.copy(place)
                             .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             .convertToFormat(QImage::Format_RGB32);
@@ -157,5 +161,160 @@ VOSTREL_SCENARIO(windowsOnAScaledScreen) {
       step([] { ui::GiftWindow::closeProgram(); });
     });
     QTest::mouseClick(support::control<QPushButton>(ui::drawWindowSlot, "按钮3"), Qt::LeftButton);
+  });
+}
+
+namespace {
+
+// Runs `next` once `settled` holds, looking every 20 ms for up to ten seconds; then `next` runs
+// all the same, and the facts it reports show what did not settle.
+void whenSettled(std::function<bool()> settled, std::function<void()> next, int triesLeft = 500) {
+  if (settled() || triesLeft == 0) {
+    next();
+    return;
+  }
+  step([=] { whenSettled(settled, next, triesLeft - 1); }, 20);
+}
+
+QWidget *stageControl(const char *name) {
+  return ui::drawWindowSlot.window()->findChild<QWidget *>(QString::fromUtf8(name));
+}
+
+// Whether the stage, as painted, shows its controls whole: the buttons and the close mark lie
+// inside the stage, and the red close mark and the rolling number have their red ink there
+// (the number's label reaches past the stage's right edge by design).
+QString stageShownWhole() {
+  QWidget *stage = ui::drawWindowSlot.window();
+  const QImage shot = stage->grab().toImage();
+  const qreal ratio = shot.devicePixelRatio();
+  QStringList missing;
+  for (const char *name : {"按钮1", "按钮2", "按钮3", "透明标签3", "透明标签1"}) {
+    const QRect place = stageControl(name)->geometry() & stage->rect();
+    if (place != stageControl(name)->geometry() && QByteArray(name) != "透明标签1") {
+      missing << QString::fromUtf8(name);
+      continue;
+    }
+    if (QByteArray(name).startsWith("透明标签")) {
+      const QRect device(place.topLeft() * ratio, place.size() * ratio);
+      int red = 0;
+      for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x) {
+          const QRgb p = shot.pixel(x, y);
+          red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+        }
+      if (red < 100)
+        missing << QString::fromUtf8(name) + QStringLiteral(" unpainted");
+    }
+  }
+  return missing.isEmpty() ? QStringLiteral("stage whole") : QStringLiteral("stage lacks ") + missing.join(' ');
+}
+
+QString buttonFont() { return QStringLiteral("button font %1 px").arg(stageControl("按钮1")->font().pixelSize()); }
+
+} // namespace
+
+// On a screen smaller than the stage at scale 1: every window zoomed below 1 alike, the stage
+// whole on the screen with its buttons and close mark, and its texts at the zoomed size.
+VOSTREL_SCENARIO(windowsOnASmallScreen) {
+  step([] {
+    QWidget *gift = ui::giftWindowSlot.window();
+    ui::GiftWindow::openDrawWindow();
+    QWidget *stage = ui::drawWindowSlot.window();
+    report(QStringLiteral("ratio %1").arg(stage->devicePixelRatio()));
+    report(nativeGeometry("stage", stage));
+    report(nativeGeometry("gift", gift));
+    report(stageShownWhole());
+    report(buttonFont());
+    step([] {
+      report(nativeGeometry("settings", ui::settingsWindowSlot.window()));
+      QTest::mouseClick(support::control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
+      step([] { ui::GiftWindow::closeProgram(); });
+    });
+    QTest::mouseClick(support::control<QPushButton>(ui::drawWindowSlot, "按钮3"), Qt::LeftButton);
+  });
+}
+
+// Two screens side by side, the laptop (primary) on the left and the projector on the right.
+// The gift box dragged onto the projector opens the stage there, centred; the settings window
+// stays on the laptop, the host's own. The stage then dragged back to the laptop takes that
+// screen's scale whole, and dragged again to the projector takes the projector's.
+VOSTREL_SCENARIO(stageFollowsTheGiftBox) {
+  step([] {
+    QWidget *gift = ui::giftWindowSlot.window();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *projector = screens.value(1);
+    gift->move(projector->geometry().topLeft() + QPoint(100, 50));
+    whenSettled([=] { return gift->screen() == projector; },
+                [=] {
+                  ui::GiftWindow::openDrawWindow();
+                  QWidget *stage = ui::drawWindowSlot.window();
+                  report(nativeGeometry("stage", stage));
+                  report(stageShownWhole());
+                  step([projector] {
+                    report(nativeGeometry("settings", ui::settingsWindowSlot.window()));
+                    QTest::mouseClick(support::control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
+                    step([projector] {
+                      QWidget *stage = ui::drawWindowSlot.window();
+                      QScreen *laptop = QGuiApplication::primaryScreen();
+                      stage->move(laptop->geometry().topLeft());
+                      whenSettled([=] { return stage->screen() == laptop; },
+                                  [=] {
+                                    report(nativeGeometry("stage on the laptop", stage));
+                                    report(stageShownWhole());
+                                    stage->move(projector->geometry().topLeft());
+                                    whenSettled([=] { return stage->screen() == projector; },
+                                                [=] {
+                                                  report(nativeGeometry("stage on the projector", stage));
+                                                  report(stageShownWhole());
+                                                  ui::GiftWindow::closeProgram();
+                                                });
+                                  });
+                    });
+                  });
+                  QTest::mouseClick(support::control<QPushButton>(ui::drawWindowSlot, "按钮3"), Qt::LeftButton);
+                });
+  });
+}
+
+// F11 on the stage: it fills its screen, the stage picture and its controls zoomed to the
+// screen's height, black beside it, painted from the twice-as-large picture; F11 again gives
+// the stage back at its own size and place. Esc still closes it.
+VOSTREL_SCENARIO(stageFillsTheScreen) {
+  step([] {
+    ui::GiftWindow::openDrawWindow();
+    auto *stage = ui::drawWindowSlot.as<ui::DrawWindow>();
+    const QRect before = stage->geometry();
+    QTest::keyClick(stage, Qt::Key_F11);
+    const QRect whole = stage->screen()->geometry();
+    whenSettled(
+        [=] { return stage->geometry() == whole; },
+        [=] {
+          report(nativeGeometry("filled", stage));
+          report(QStringLiteral("zoom %1").arg(stage->zoom()));
+          report(stageShownWhole());
+          report(buttonFont());
+          const QImage shot = stage->grab().toImage();
+          const QRgb left = shot.pixel(shot.width() / 20, shot.height() / 2);
+          const QRgb right = shot.pixel(shot.width() - shot.width() / 20, shot.height() / 2);
+          report(QStringLiteral("beside the stage %1")
+                     .arg(left == qRgb(0, 0, 0) && right == qRgb(0, 0, 0) ? "black" : "not black"));
+          const QSize shown = QSizeF(ui::DrawWindow::kSize * stage->zoom()).toSize();
+          const QRect place(QPoint((stage->width() - shown.width()) / 2, (stage->height() - shown.height()) / 2),
+                            shown);
+          report(QStringLiteral("stage from ") +
+                 nearestPicture(stage, QRect(place.topLeft() + QPoint(0, 380), QSize(320, 440)),
+                                {":/assets/stage.jpg", ":/assets/stage@2x.jpg"}, place));
+          QTest::keyClick(stage, Qt::Key_F11);
+          whenSettled([=] { return stage->geometry() == before; },
+                      [=] {
+                        report(nativeGeometry("back", stage));
+                        report(stageShownWhole());
+                        QTest::keyClick(stage, Qt::Key_Escape);
+                        step([] {
+                          report(QStringLiteral("stage %1").arg(ui::drawWindowSlot.window() ? "open" : "closed"));
+                          ui::GiftWindow::closeProgram();
+                        });
+                      });
+        });
   });
 }

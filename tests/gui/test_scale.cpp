@@ -1,6 +1,7 @@
 // The windows on scaled screens. The program's scale is the desktop's, lowered only as far as
-// the 1024x768 stage needs to fit the screen, never below 1: the stage lies whole on a laptop's
-// 1920x1080 screen at 150%, and the pictures come from the twice-as-large ones above scale 1.
+// the 1024x768 stage needs to fit the screen: the stage lies whole on a laptop's 1920x1080
+// screen at 150%, and on a projector of 800x600, and the pictures come from the twice-as-large
+// ones above scale 1. The stage opens on the gift box's screen and fills it on F11.
 #include "support/scenarios.h"
 
 #include <QProcessEnvironment>
@@ -64,6 +65,73 @@ private slots:
                                                       "exit-clean-up"};
   }
   void stageFitsTheScreen() { expectFacts(QStringLiteral("windowsOnAScaledScreen")); }
+
+  // Below scale 1 every window is zoomed alike: on 800x600 the stage is the screen, with its
+  // buttons and close mark inside it (at scale 1 it would hang 112 px off the left, 84 px off
+  // the top, the close mark off the screen), the gift box and the settings window smaller too.
+  void windowsShrinkOnASmallScreen_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("facts");
+    QTest::newRow("800x600") << "screen_800x600"
+                             << QStringList{"ratio 1",      "stage 0 0 800 600", "gift 700 50 39 39",
+                                            "stage whole",  "button font 21 px", "settings 263 229 273 142",
+                                            "exit-clean-up"};
+    QTest::newRow("1280x720") << "screen_1280x720"
+                              << QStringList{"ratio 1",      "stage 160 0 960 720", "gift 1180 50 47 47",
+                                             "stage whole",  "button font 25 px",   "settings 476 274 327 171",
+                                             "exit-clean-up"};
+  }
+  void windowsShrinkOnASmallScreen() { expectFacts(QStringLiteral("windowsOnASmallScreen")); }
+
+  // A laptop (primary, 1366x768) and a projector (1920x1080) to its right. The gift box dragged
+  // onto the projector opens the stage centred there; the settings window stays on the laptop;
+  // the stage dragged between them takes each screen's scale whole. At 150% the laptop's scale
+  // is lowered to 1 and the projector's to 1.40625.
+  void stageOpensOnTheGiftBoxScreen_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("facts");
+    QTest::newRow("100%") << "screen_two_screens"
+                          << QStringList{"stage 1814 156 1024 768",
+                                         "stage whole",
+                                         "settings 508 293 349 182",
+                                         "stage on the laptop 0 0 1024 768",
+                                         "stage whole",
+                                         "stage on the projector 1366 0 1024 768",
+                                         "stage whole",
+                                         "exit-clean-up"};
+    QTest::newRow("150%") << "screen_two_screens_150"
+                          << QStringList{"stage 1606 0 1440 1080",
+                                         "stage whole",
+                                         "settings 508 293 349 182",
+                                         "stage on the laptop 0 0 1024 768",
+                                         "stage whole",
+                                         "stage on the projector 1366 0 1440 1080",
+                                         "stage whole",
+                                         "exit-clean-up"};
+  }
+  void stageOpensOnTheGiftBoxScreen() { expectFacts(QStringLiteral("stageFollowsTheGiftBox")); }
+
+  // F11 fills the screen, keeping the stage's shape, black beside it; F11 again gives it back
+  // where it was; Esc still closes it.
+  void stageFillsTheScreenOnF11_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("facts");
+    const auto facts = [](const char *filled, const char *zoom, const char *font, const char *back) {
+      return QStringList{
+          filled, zoom,          "stage whole",  font,           "beside the stage black", "stage from stage@2x.jpg",
+          back,   "stage whole", "stage closed", "exit-clean-up"};
+    };
+    QTest::newRow("1920x1080") << "screen_1920x1080"
+                               << facts("filled 0 0 1920 1080", "zoom 1.40625", "button font 38 px",
+                                        "back 448 156 1024 768");
+    QTest::newRow("1920x1080 at 150%") << "screen_1920x1080_150"
+                                       << facts("filled 0 0 1920 1080", "zoom 1", "button font 27 px",
+                                                "back 240 0 1440 1080");
+    QTest::newRow("3840x2160 at 200%") << "screen_3840x2160_200"
+                                       << facts("filled 0 0 3840 2160", "zoom 1.40625", "button font 38 px",
+                                                "back 896 312 2048 1536");
+  }
+  void stageFillsTheScreenOnF11() { expectFacts(QStringLiteral("stageFillsTheScreen")); }
 };
 
 QTEST_GUILESS_MAIN(ScaleTest)

@@ -24,19 +24,22 @@ private:
 
 private slots:
   // On screens of several sizes: the gift box 100 px left of the right edge and 50 px down,
-  // the stage centred with the halves cut toward zero (off the screen's top left on a smaller
-  // one), frameless, so its outer edge is where it is placed. Start-up leaves the person count
-  // and the number the next tick shows at 0.
+  // the stage centred with the halves cut toward zero, frameless, so its outer edge is where it
+  // is placed. On a screen smaller than the stage every window is zoomed to fit it, the stage
+  // whole on the screen. Start-up leaves the person count and the number the next tick shows at 0.
   void windowsLandWhereTheScreenSizePutsThem_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("gift");
     QTest::addColumn<QString>("stage");
     QTest::newRow("800x600") << "800x600"
-                             << "700,50 50x50"
-                             << "-112,-84 1024x768";
+                             << "700,50 39x39"
+                             << "0,0 800x600";
     QTest::newRow("1024x768") << "1024x768"
                               << "924,50 50x50"
                               << "0,0 1024x768";
+    QTest::newRow("1280x720") << "1280x720"
+                              << "1180,50 47x47"
+                              << "160,0 960x720";
     QTest::newRow("1280x1024") << "1280x1024"
                                << "1180,50 50x50"
                                << "128,128 1024x768";
