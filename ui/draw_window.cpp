@@ -133,7 +133,7 @@ DrawWindow::DrawWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindo
 void DrawWindow::created() {
   winId();
   platform::showEmptyTitle(this);
-  connect(windowHandle(), &QWindow::screenChanged, this, &DrawWindow::fitToScreen);
+  connect(windowHandle(), &QWindow::screenChanged, this, &DrawWindow::fitToScreen, Qt::QueuedConnection);
 }
 
 // On a screen of another scale or size the stage takes the size that fits there. Qt keeps the
@@ -142,7 +142,7 @@ void DrawWindow::created() {
 void DrawWindow::fitToScreen() {
   if (m_filling)
     return; // the window system gives it the new screen's size
-  setFixedSize(zoomed(kSize, zoomOn(screen())));
+  setFixedSizeAnew(this, zoomed(kSize, zoomOn(screen())));
   layOut();
 }
 

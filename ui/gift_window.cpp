@@ -54,13 +54,13 @@ void GiftWindow::created() {
     connect(app::records.get(), &app::Records::notice, m_tray, &TrayIcon::showMessage);
   const QScreen *screen = QGuiApplication::primaryScreen();
   move((screen ? screen->geometry().width() : 0) - 100, y());
-  connect(windowHandle(), &QWindow::screenChanged, this, &GiftWindow::fitToScreen);
+  connect(windowHandle(), &QWindow::screenChanged, this, &GiftWindow::fitToScreen, Qt::QueuedConnection);
   fitToScreen();
 }
 
 void GiftWindow::fitToScreen() {
   m_zoom = zoomOn(screen());
-  setFixedSize(zoomed(kBoxSize, m_zoom));
+  setFixedSizeAnew(this, zoomed(kBoxSize, m_zoom));
   update();
 }
 

@@ -138,14 +138,14 @@ SettingsWindow::SettingsWindow(QWidget *owner)
   setFixedSize(outer);
   move(app::centredOn(nullptr, outer));
   winId();
-  connect(windowHandle(), &QWindow::screenChanged, this, &SettingsWindow::fitToScreen);
+  connect(windowHandle(), &QWindow::screenChanged, this, &SettingsWindow::fitToScreen, Qt::QueuedConnection);
 }
 
 // Moved to a screen of another size, it is laid out again at that screen's zoom.
 void SettingsWindow::fitToScreen() {
   m_zoom = zoomOn(screen());
   applyZoom(this, m_zoom);
-  setFixedSize(zoomed(QSize(kWidth, kHeight), m_zoom));
+  setFixedSizeAnew(this, zoomed(QSize(kWidth, kHeight), m_zoom));
   fitOuterFrame();
 }
 

@@ -58,6 +58,12 @@ void applyZoom(QWidget *window, qreal zoom, QPoint offset) {
 
 QSize zoomed(QSize size, qreal zoom) { return QSize(qRound(size.width() * zoom), qRound(size.height() * zoom)); }
 
+void setFixedSizeAnew(QWidget *window, QSize size) {
+  window->setMinimumSize(0, 0);
+  window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  window->setFixedSize(size);
+}
+
 qreal zoomOn(const QScreen *screen) { return app::windowZoom(screen, DrawWindow::kSize); }
 
 QScreen *giftBoxScreen() {

@@ -25,6 +25,12 @@ void applyZoom(QWidget *window, qreal zoom, QPoint offset = {});
 // `size` zoomed, rounded to whole pixels.
 QSize zoomed(QSize size, qreal zoom);
 
+// Sets the window's fixed size even where it is unchanged in the program's units. Qt gives the
+// window system the size limits in device pixels, but gives them again only when they change
+// in its own units: after a move to a screen of another scale the old limits would hold the
+// window at its old pixel size, cut off or too small.
+void setFixedSizeAnew(QWidget *window, QSize size);
+
 // The zoom of the program's windows on `screen`: below 1 only where the stage would not fit.
 qreal zoomOn(const QScreen *screen);
 
