@@ -32,6 +32,7 @@ if [[ $preset != program ]]; then
   packages+=(
     xvfb xauth                                    # a virtual X server
     xdotool x11-utils                             # clicking, and reading window properties
+    x11-xserver-utils                             # xrandr, to split one X screen into two monitors
     trayer openbox dbus-daemon                    # a notification area, a window manager, a D-Bus session
     weston                                        # a headless Wayland compositor
     sway xwayland                                 # a headless wlroots compositor, with and without X

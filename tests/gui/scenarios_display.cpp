@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -209,6 +210,16 @@ QString stageShownWhole() {
   return missing.isEmpty() ? QStringLiteral("stage whole") : QStringLiteral("stage lacks ") + missing.join(' ');
 }
 
+// Moves the window as the desktop does when the host drags it (Alt+drag, a title bar): on X11
+// through the window manager, which Qt learns of only afterwards; elsewhere through Qt.
+void moveAsTheHostDoes(QWidget *w, QPoint place) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QString::number(w->winId()),
+                                                  QString::number(place.x()), QString::number(place.y())});
+  else
+    w->move(place);
+}
+
 QString buttonFont() { return QStringLiteral("button font %1 px").arg(stageControl("按钮1")->font().pixelSize()); }
 
 } // namespace
@@ -256,12 +267,12 @@ VOSTREL_SCENARIO(stageFollowsTheGiftBox) {
                     step([projector] {
                       QWidget *stage = ui::drawWindowSlot.window();
                       QScreen *laptop = QGuiApplication::primaryScreen();
-                      stage->move(laptop->geometry().topLeft());
+                      moveAsTheHostDoes(stage, laptop->geometry().topLeft());
                       whenSettled([=] { return stage->screen() == laptop; },
                                   [=] {
                                     report(nativeGeometry("stage on the laptop", stage));
                                     report(stageShownWhole());
-                                    stage->move(projector->geometry().topLeft());
+                                    moveAsTheHostDoes(stage, projector->geometry().topLeft());
                                     whenSettled([=] { return stage->screen() == projector; },
                                                 [=] {
                                                   report(nativeGeometry("stage on the projector", stage));

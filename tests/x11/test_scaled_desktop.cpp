@@ -27,6 +27,50 @@ private slots:
                                                                           "settings 508 293 349 182",
                                                                           "exit-clean-up"};
   }
+  // A laptop and a projector on one X server, split by RandR monitors, under openbox: the gift
+  // box dragged onto the projector opens the stage there, and the stage dragged between the
+  // screens takes each one's scale whole. Openbox holds a window to the size limits it was
+  // given in device pixels, so a stage that kept its old limits would stay cut off or small.
+  void stageFollowsTheGiftBoxAcrossScreens_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QStringList>("facts");
+    QTest::newRow("100%") << 96
+                          << QStringList{"stage 1814 156 1024 768",
+                                         "stage whole",
+                                         "settings 508 293 349 182",
+                                         "stage on the laptop 0 0 1024 768",
+                                         "stage whole",
+                                         "stage on the projector 1366 0 1024 768",
+                                         "stage whole",
+                                         "exit-clean-up"};
+    QTest::newRow("150%") << 144
+                          << QStringList{"stage 1606 0 1440 1080",
+                                         "stage whole",
+                                         "settings 508 293 349 182",
+                                         "stage on the laptop 0 0 1024 768",
+                                         "stage whole",
+                                         "stage on the projector 1366 0 1440 1080",
+                                         "stage whole",
+                                         "exit-clean-up"};
+  }
+  void stageFollowsTheGiftBoxAcrossScreens() {
+    QFETCH(int, dpi);
+    QFETCH(QStringList, facts);
+    const QStringList launcher{QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"),
+                               QStringLiteral("-screen 0 3286x1080x24 -noreset"),
+                               QStringLiteral(VOSTREL_SCREEN_DIR "/../x11/two_screens.sh")};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("VOSTREL_DPI"), QString::number(dpi));
+    env.remove(QStringLiteral("DISPLAY"));
+    QTemporaryDir runDirectory;
+    const support::HarnessResult result =
+        support::runHarnessIn(env, "stageFollowsTheGiftBox", runDirectory.path(), 60000, launcher);
+    QVERIFY2(!result.crashed, qPrintable(result.errors));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.facts, facts);
+  }
+
   void stageFitsTheScreen() {
     QFETCH(QString, screen);
     QFETCH(int, dpi);
