@@ -6,7 +6,8 @@
 # another program holds without sharing (the names wait and land in draw order when it lets go),
 # the tray icon's double-click and its menu, and "关闭程序" moving the list among the past lists
 # and ending with 0; then at 150% the stage whole on the screen; then the program in a folder it
-# may not write in, which keeps the name and shows it in a box at the end.
+# may not write in, which keeps the name and shows it in a box at the end; then on screens of
+# 1280x720 and 800x600 the stage whole, its close mark within reach.
 #
 #   test_windows_package.sh BUILD_DIR SOURCE_DIR PACKAGE_FILE_NAME [SHOTS_DIR]
 # (run under xvfb-run -s "-screen 0 1920x1080x24"; SHOTS_DIR keeps screenshots of each step)
@@ -38,6 +39,7 @@ cleanup() {
   [[ -n "$wine_pid" ]] && kill "$wine_pid" 2>/dev/null || true
   [[ -n "$hold_pid" ]] && kill "$hold_pid" 2>/dev/null || true
   [[ -n "$tray_pid" ]] && kill "$tray_pid" 2>/dev/null || true
+  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
   [[ -n "$user_prefix" ]] && stop_wine "$user_prefix" "${as_user[@]}"
   [[ -d "$work/wine" ]] && stop_wine "$work/wine"
   chmod -R u+w "$work"
@@ -366,6 +368,50 @@ left=$(cd "$locked" && ls -A | LC_ALL=C sort | tr '\n' ' ')
 stop_wine "$user_prefix" "${as_user[@]}"
 user_prefix=""
 
+# 5. Small screens at 100%, each on an X server of its own: 1280x720, as many projectors are,
+# and 800x600, as old ones are. Every window is zoomed to fit the screen: the gift box smaller at
+# the right, the stage the whole screen's height, centred, and its "×" within reach: a click on
+# it closes the stage. Esc on the gift box ends the program.
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:00000060\r\n'
+} | iconv -f UTF-8 -t UTF-16 >"$work/dpi.reg"
+WINEPREFIX="$work/wine" /usr/lib/wine/wine64 regedit /S "Z:${work//\//\\}\\dpi.reg" >/dev/null 2>&1
+stop_wine "$work/wine"
+xvfb_pid=""
+# $1 the screen (WxH); $2 and $3 the gift box's and the stage's geometry (WxH+X+Y); $4 and $5
+# the points of the gift box and of the close mark to click (X Y).
+on_a_small_screen() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  wait_for test -s "$work/display"
+  local -x DISPLAY=":$(<"$work/display")"
+  (cd "$work/elsewhere" && exec env "${chinese[@]}" "$src/tests/windows/wine_run.sh" "$work/wine" "$folder/vostrel.exe") \
+    >"$work/wine.log" 2>&1 &
+  wine_pid=$!
+  wait_for window_at "${2//+/\\+}" || fail "at $1 no gift box at $2"
+  xdotool mousemove ${4% *} ${4#* } click --repeat 2 --delay 80 1
+  wait_for window_at "${3//+/\\+}" || fail "at $1 no stage at $3"
+  local size=${3%%+*}
+  local centre="$((${size%x*} / 2 + $(cut -d+ -f2 <<<"$3")))x$((${size#*x} / 2))"
+  painted() { [[ $(import -window root -crop "1x1+${centre%x*}+${centre#*x}" -depth 8 txt:- 2>/dev/null) != *"#000000"* ]]; }
+  wait_for painted
+  shot "9-stage-at-$1"
+  xdotool mousemove ${5% *} ${5#* } click 1
+  wait_for window_gone "${3//+/\\+}" || fail "at $1 a click on the close mark at $5 left the stage open"
+  xdotool mousemove ${4% *} ${4#* } click 1 key Escape
+  wait_for program_gone || fail "at $1 Esc on the gift box did not end the program"
+  wine_pid=""
+  stop_wine "$work/wine"
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+}
+on_a_small_screen 1280x720 47x47+1180+50 960x720+160+0 "1203 73" "1086 34"
+on_a_small_screen 800x600 39x39+700+50 800x600+0+0 "719 69" "772 28"
+
 echo "ok: $zip run under Wine from \"$event\": count set, one record per roll in GBK, a held list's names" \
   "landed in draw order once let go, the list kept among the past lists, exit 0; at 150% the stage whole" \
-  "on the screen; in a folder it may not write, told at start, the name shown at the end, exit 0"
+  "on the screen; in a folder it may not write, told at start, the name shown at the end, exit 0;" \
+  "on 1280x720 and 800x600 the stage whole, closed by its close mark"
