@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes an ICO file from RGBA renders of the icon.
 
-usage: make_ico.py OUT.ico SIZE:BPP:FILE.rgba ...
+usage: make_ico.py OUT.ico SIZE:BPP:FILE.rgba ... SIZE:png:FILE.png ...
 
 Each FILE.rgba holds SIZE*SIZE*4 bytes (8-bit RGBA, top row first, as ImageMagick writes
 "rgba:" files). Entries are written in the order given, as BMP images: a BITMAPINFOHEADER with
 the height doubled, the palette (4 and 8 bpp), the colour bitmap and the AND mask, rows bottom-up.
+A "png" entry is a 32-bit PNG file of SIZE x SIZE, stored whole, as icons keep their 256x256 image.
 Palette images keep pixels with alpha >= 128 and mask out the rest; their palette is found by
 median cut and the pixels are dithered with Floyd-Steinberg. Only the python3 standard library.
 """
@@ -109,14 +110,27 @@ def bitmap(size, bpp, rgba):
     return header + palette_bytes + pixels + mask_rows(size, opaque)
 
 
+def png(size, path, data):
+    # The signature, then IHDR: width, height, bit depth 8, colour type 6 (RGBA).
+    if data[:8] != b'\x89PNG\r\n\x1a\n' or data[12:16] != b'IHDR':
+        raise SystemExit('%s: not a PNG file' % path)
+    if struct.unpack('>IIBB', data[16:26]) != (size, size, 8, 6):
+        raise SystemExit('%s: expected a %dx%d 8-bit RGBA PNG' % (path, size, size))
+    return data
+
+
 def main():
     out, specs = sys.argv[1], sys.argv[2:]
     images = []
     for spec in specs:
         size, bpp, path = spec.split(':', 2)
-        size, bpp = int(size), int(bpp)
+        size = int(size)
         with open(path, 'rb') as f:
             rgba = f.read()
+        if bpp == 'png':
+            images.append((size, 32, png(size, path, rgba)))
+            continue
+        bpp = int(bpp)
         if len(rgba) != size * size * 4:
             raise SystemExit('%s: expected %d bytes' % (path, size * size * 4))
         images.append((size, bpp, bitmap(size, bpp, rgba)))
