@@ -3,7 +3,7 @@
 #
 #   cmake --install build --prefix DIR      gives DIR/vostrel/...
 #   cmake --build build --target package    gives build/vostrel-<version>-<system>-x86_64.zip
-#                                           (and .tar.gz on Linux)
+#                                           (and .tar.gz on Linux), each with its .sha256
 #
 # The folder holds the program, a sample roster and the host's instructions; on Linux also a
 # desktop entry with its launcher and icon. The program reads and writes its files beside its
@@ -46,4 +46,6 @@ set(CPACK_PACKAGE_FILE_NAME ${VOSTREL_PACKAGE_FILE_NAME})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 # The debug information stays in the build; the host gets a small program.
 set(CPACK_STRIP_FILES ON)
+# Each package with its checksum beside it, in a file of its own.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_checksum.cmake)
 include(CPack)
