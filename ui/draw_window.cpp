@@ -230,20 +230,19 @@ void DrawWindow::keyPressEvent(QKeyEvent *event) {
 void DrawWindow::paintEvent(QPaintEvent *) {
   const qreal ratio = devicePixelRatio();
   const QSize device(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-  if (m_background.size() != device || m_background.devicePixelRatio() != ratio) {
+  if (m_background.size() != device || m_backgroundRatio != ratio) {
     m_background = paintedStage();
-    m_background.setDevicePixelRatio(ratio);
+    m_backgroundRatio = ratio;
   }
   QPainter painter(this);
   painter.scale(1 / ratio, 1 / ratio);
-  QImage pixels = m_background;
-  pixels.setDevicePixelRatio(1);
-  painter.drawImage(0, 0, pixels);
+  painter.drawImage(0, 0, m_background);
 }
 
 // Black, with the stage picture zoomed over the stage's place: the picture at its own size,
 // repeated from the stage's top-left corner; the button-face colour where no picture is. The
-// twice-as-large picture serves every scale above 1.
+// twice-as-large picture serves every scale above 1. The pixels come out as device pixels,
+// with a ratio of 1.
 QImage DrawWindow::paintedStage() const {
   const qreal ratio = devicePixelRatio();
   QImage background(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)), QImage::Format_RGB32);
@@ -254,16 +253,18 @@ QImage DrawWindow::paintedStage() const {
   const QImage picture = decodePictureFor(QStringLiteral("stage"), ratio * m_zoom);
   if (picture.isNull()) {
     painter.fillRect(stage, QGuiApplication::palette().color(QPalette::Button));
-    return background;
+  } else {
+    painter.setClipRect(stage);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(m_stageOffset);
+    painter.scale(m_zoom, m_zoom);
+    const QSizeF tile = picture.deviceIndependentSize();
+    for (qreal y = 0; y < kSize.height(); y += tile.height())
+      for (qreal x = 0; x < kSize.width(); x += tile.width())
+        painter.drawImage(QPointF(x, y), picture);
   }
-  painter.setClipRect(stage);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.translate(m_stageOffset);
-  painter.scale(m_zoom, m_zoom);
-  const QSizeF tile = picture.deviceIndependentSize();
-  for (qreal y = 0; y < kSize.height(); y += tile.height())
-    for (qreal x = 0; x < kSize.width(); x += tile.width())
-      painter.drawImage(QPointF(x, y), picture);
+  painter.end();
+  background.setDevicePixelRatio(1);
   return background;
 }
 

@@ -66,10 +66,11 @@ private:
   // The window's whole background in its own device pixels, the stage picture already scaled
   // into it: made again only when the size or scale changes, so a tick's repaint is a copy.
   QImage m_background;
-  qreal m_zoom = 1;       // the stage's design size and controls times this fill the stage
-  QPoint m_stageOffset;   // where the zoomed stage lies in the window: beside black bars when filling
-  bool m_filling = false; // F11: the stage fills its screen
-  QPoint m_placeBefore;   // where the stage was before it filled the screen
+  qreal m_backgroundRatio = 0; // the device pixel ratio m_background was made for
+  qreal m_zoom = 1;            // the stage's design size and controls times this fill the stage
+  QPoint m_stageOffset;        // where the zoomed stage lies in the window: beside black bars when filling
+  bool m_filling = false;      // F11: the stage fills its screen
+  QPoint m_placeBefore;        // where the stage was before it filled the screen
   // A number has rolled since the stage opened and "暂停" has not yet recorded it: a roll
   // ends in one record, however often "暂停" is pressed, and a stage that never rolled
   // announces nobody.
