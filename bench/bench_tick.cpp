@@ -10,7 +10,24 @@
 // like the program's timer, never catches up on a late one: no program can deliver more here.
 //
 //   bench_tick [ROUNDS] [TICKS]      (default 5 rounds of each child, 1000 ticks each, the least)
-// It needs a real X server; without a display it runs itself under xvfb-run.
+// It needs a real X server; without a display it runs itself under xvfb-run (1920x1080).
+//
+//   bench_tick --filled WxH [--dpi DPI] [ROUNDS] [TICKS]
+//   bench_tick --screen WxH [--dpi DPI] [ROUNDS] [TICKS]
+// run both children on an Xvfb of their own with a screen of W x H and, with --dpi, the
+// desktop's Xft.dpi (144: scale 1.5). --filled fills the screen with the stage, as F11 does: the
+// program's stage is opened, then filled; the plain program is a frameless window of the
+// screen's size with the stage picture scaled once to the screen's height or width (4:3, black
+// beyond it) and the number at 96 px times that zoom. QT_SCALE_FACTOR reaches both children.
+//
+// Measured 2026-12-13, 2 cores shared with a build, Xvfb, 3 rounds of 1000 ticks, medians:
+//   screen, scale                      program CPU/tick  plain CPU/tick  ratio  ticks/s
+//   1920x1080 filled, 1 (zoom 1.406)         0.568 ms        1.051 ms    0.55   50.00 / 49.95
+//   3840x2160 filled, 1 (zoom 2.813)         1.285 ms        2.176 ms    0.60   49.99 / 50.00
+//   1920x1080 Xft.dpi 144, not filled        4.531 ms        1.470 ms    3.16   49.78 / 50.00
+// At Xft.dpi 144 the program fits its screens to the stage (scale 1.406, window 1440x1080)
+// while the plain one is at 1.5 (1536x1152); 3.6 ms of the program's 4.5 are the system's:
+// the cached background is copied whole on every paint (page faults in memmove).
 
 #include "app/lifecycle.h"
 #include "app/program_state.h"
@@ -26,6 +43,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -84,6 +102,50 @@ private:
   std::function<void()> m_then;
 };
 
+// Runs `then` once the window covers its whole screen; a window that does not in time ends the
+// child without figures.
+class WhenFillingTheScreen : public QObject {
+public:
+  WhenFillingTheScreen(QWidget *widget, std::function<void()> then)
+      : QObject(widget), m_widget(widget), m_then(std::move(then)) {
+    widget->installEventFilter(this);
+    QTimer::singleShot(0, this, [this] { check(); });
+    QTimer::singleShot(kExposeTimeoutMs, this, [] {
+      std::fprintf(stderr, "the window did not fill its screen within %d ms\n", kExposeTimeoutMs);
+      std::_Exit(2);
+    });
+  }
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+      QTimer::singleShot(0, this, [this] { check(); }); // after the window's own handling
+    return false;
+  }
+
+private:
+  void check() {
+    if (m_done || m_widget->geometry() != m_widget->screen()->geometry())
+      return;
+    m_done = true;
+    m_widget->removeEventFilter(this);
+    m_then();
+    deleteLater(); // and with it the timeout
+  }
+  QWidget *m_widget;
+  std::function<void()> m_then;
+  bool m_done = false;
+};
+
+// What the child shows the ticks on: its window in device pixels, the scale and the stage's zoom.
+void reportSetUp(const QWidget *window, qreal zoom) {
+  const qreal ratio = window->devicePixelRatio();
+  bench::report("window_width", qRound(window->width() * ratio));
+  bench::report("window_height", qRound(window->height() * ratio));
+  bench::report("scale_permille", qRound(ratio * 1000));
+  bench::report("zoom_permille", qRound(zoom * 1000));
+}
+
 // Counts the ticks and, after the warm-up, measures `ticks` of them: the CPU time of the whole
 // process (every thread, Qt's X connection thread too) and the wall time.
 class TickSpan {
@@ -118,36 +180,76 @@ private:
 };
 
 // The program as a host starts it, with the draw window as its first window; "开始" is
-// pressed once the window is exposed, and a close request ends the program after the span.
-int programChild(char **argv, int ticks) {
+// pressed once the window is exposed (and, filled, once it fills its screen), and a close
+// request ends the program after the span.
+int programChild(char **argv, int ticks, bool filled) {
   QTemporaryDir runDirectory;
   app::StartupOptions options = ui::programOptions();
   options.runDirectory = runDirectory.path().toStdString();
   options.startWindow = &ui::drawWindowSlot;
   TickSpan span(ticks, [] { app::lifecycle().closeRequest(ui::drawWindowSlot); });
-  options.beforeLoop = [&span] {
+  options.beforeLoop = [&span, filled] {
     app::personCount = kPersonCount;
     auto *window = ui::drawWindowSlot.as<ui::DrawWindow>();
     QObject::connect(window->findChild<ui::WindowTimer *>(QStringLiteral("时钟1")), &ui::WindowTimer::elapsed,
                      [&span] { span.onTick(); });
-    new WhenExposed(window, [window] { window->findChild<QPushButton *>(QStringLiteral("按钮1"))->click(); });
+    const auto start = [window] {
+      reportSetUp(window, window->zoom());
+      window->findChild<QPushButton *>(QStringLiteral("按钮1"))->click();
+    };
+    if (!filled) {
+      new WhenExposed(window, start);
+      return;
+    }
+    new WhenExposed(window, [window, start] {
+      window->toggleFilling();
+      new WhenFillingTheScreen(window, start);
+    });
   };
   int argc = 1;
   return app::startUp(argc, argv, options);
 }
 
-int plainChild(char **argv, int ticks) {
+// Filled, the stage picture is scaled once, in the window's device pixels, to the screen's
+// height or width, the larger picture being the one scaled down.
+int plainChild(char **argv, int ticks, bool filled) {
   int argc = 1;
   QApplication application(argc, argv);
   QLabel stage(nullptr, Qt::FramelessWindowHint);
-  stage.setPixmap(QPixmap::fromImage(ui::decodeJpegResource(QStringLiteral(":/assets/stage.jpg"))));
-  stage.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  stage.setFixedSize(1024, 768);
+  QRect geometry(0, 0, 1024, 768);
+  qreal zoom = 1;
+  QPoint offset;
+  if (!filled) {
+    stage.setPixmap(QPixmap::fromImage(ui::decodeJpegResource(QStringLiteral(":/assets/stage.jpg"))));
+    stage.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  } else {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    geometry = screen->geometry();
+    zoom = std::min(geometry.width() / 1024.0, geometry.height() / 768.0);
+    const QSize picture(qRound(1024 * zoom), qRound(768 * zoom));
+    offset = QPoint((geometry.width() - picture.width()) / 2, (geometry.height() - picture.height()) / 2);
+    const qreal ratio = screen->devicePixelRatio();
+    QPixmap scaled = QPixmap::fromImage(
+        ui::decodeJpegResource(QStringLiteral(":/assets/stage@2x.jpg"))
+            .scaled((QSizeF(picture) * ratio).toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    scaled.setDevicePixelRatio(ratio);
+    stage.setPixmap(scaled);
+    stage.setAlignment(Qt::AlignCenter);
+    QPalette palette = stage.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    stage.setPalette(palette);
+    stage.setAutoFillBackground(true);
+  }
+  if (filled)
+    stage.setGeometry(geometry);
+  stage.setFixedSize(geometry.size());
   QLabel number(&stage);
-  number.setGeometry(24, 48, 1024, 128); // where the program's number stands
+  // where the program's number stands
+  number.setGeometry(
+      QRect(offset + QPoint(qRound(24 * zoom), qRound(48 * zoom)), QSize(qRound(1024 * zoom), qRound(128 * zoom))));
   number.setAlignment(Qt::AlignCenter);
   QFont font = number.font();
-  font.setPixelSize(96);
+  font.setPixelSize(qRound(96 * zoom));
   font.setBold(true);
   number.setFont(font);
   QPalette palette = number.palette();
@@ -161,8 +263,17 @@ int plainChild(char **argv, int ticks) {
     number.setText(QString::number(QRandomGenerator::global()->bounded(1, kPersonCount + 1)));
     span.onTick();
   });
-  stage.show();
-  new WhenExposed(&stage, [&timer] { timer.start(kPeriodMs); });
+  const auto start = [&] {
+    reportSetUp(&stage, zoom);
+    timer.start(kPeriodMs);
+  };
+  if (filled) {
+    stage.showFullScreen();
+    new WhenExposed(&stage, [&] { new WhenFillingTheScreen(&stage, start); });
+  } else {
+    stage.show();
+    new WhenExposed(&stage, start);
+  }
   return application.exec();
 }
 
@@ -220,13 +331,30 @@ Figures figuresOf(const bench::ChildRun &run) {
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc == 4 && std::string(argv[1]) == "--child") {
+  if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--child") {
     const int ticks = std::atoi(argv[3]);
-    return std::string(argv[2]) == "program" ? programChild(argv, ticks) : plainChild(argv, ticks);
+    const bool filled = argc == 5 && std::string(argv[4]) == "filled";
+    return std::string(argv[2]) == "program" ? programChild(argv, ticks, filled) : plainChild(argv, ticks, filled);
   }
-  bench::runOnAnXServer(argc, argv);
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const int ticks = std::max(kLeastTicks, argc > 2 ? std::atoi(argv[2]) : 0);
+  bench::XServer server;
+  bool filled = false;
+  std::vector<std::string> counts;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if ((argument == "--filled" || argument == "--screen" || argument == "--dpi") && i + 1 < argc) {
+      server.own = true;
+      if (argument == "--dpi")
+        server.dpi = std::atoi(argv[++i]);
+      else
+        server.screen = argv[++i];
+      filled = filled || argument == "--filled";
+    } else {
+      counts.push_back(argument);
+    }
+  }
+  bench::runOnAnXServer(argc, argv, server);
+  const int rounds = counts.size() > 0 ? std::max(1, std::atoi(counts[0].c_str())) : 5;
+  const int ticks = std::max(kLeastTicks, counts.size() > 1 ? std::atoi(counts[1].c_str()) : 0);
   QCoreApplication application(argc, argv);
   const int timeoutMs = 30000 + 3 * (kWarmUpTicks + ticks) * kPeriodMs;
   const QString count = QString::number(ticks);
@@ -234,6 +362,12 @@ int main(int argc, char **argv) {
   std::printf("%d rounds of the program, then the plain Qt program, each %d ticks at %d ms after %d to warm up, "
               "on X display %s\n",
               rounds, ticks, kPeriodMs, kWarmUpTicks, qPrintable(qEnvironmentVariable("DISPLAY")));
+  if (server.own)
+    std::printf("an Xvfb of its own, screen %s, Xft.dpi %s, QT_SCALE_FACTOR %s; the stage %s\n", server.screen.c_str(),
+                server.dpi > 0 ? std::to_string(server.dpi).c_str() : "unset",
+                qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qPrintable(qEnvironmentVariable("QT_SCALE_FACTOR"))
+                                                             : "unset",
+                filled ? "filling the screen" : "as it opens");
   printMachineCeiling("before the rounds", ticks);
   std::printf("%5s  %24s  %24s  %13s\n", "round", "program CPU/tick, ticks/s", "plain CPU/tick, ticks/s",
               "program/plain");
@@ -245,15 +379,25 @@ int main(int argc, char **argv) {
     plain.push_back(figuresOf(plainRun));
     if (!program.back().complete || !plain.back().complete)
       return false;
+    if (server.own && ratios.empty())
+      for (const auto &[name, run] : {std::pair{"program", &programRun}, std::pair{"plain  ", &plainRun}})
+        if (run->has("window_width") && run->has("scale_permille") && run->has("zoom_permille"))
+          std::printf("%s  window %lldx%lld device pixels, scale %.3f, stage zoom %.3f\n", name,
+                      run->at("window_width"), run->at("window_height"), run->at("scale_permille") / 1000.0,
+                      run->at("zoom_permille") / 1000.0);
     ratios.push_back(program.back().cpuMsPerTick / plain.back().cpuMsPerTick);
     std::printf("%5zu  %10.3f ms %8.2f/s  %10.3f ms %8.2f/s  %13.2f\n", ratios.size(), program.back().cpuMsPerTick,
                 program.back().ticksPerSecond, plain.back().cpuMsPerTick, plain.back().ticksPerSecond, ratios.back());
     std::fflush(stdout);
     return true;
   };
-  const bool complete =
-      bench::alternate({QStringLiteral("--child"), QStringLiteral("program"), count},
-                       {QStringLiteral("--child"), QStringLiteral("plain"), count}, rounds, timeoutMs, oneRound);
+  QStringList programArguments{QStringLiteral("--child"), QStringLiteral("program"), count};
+  QStringList plainArguments{QStringLiteral("--child"), QStringLiteral("plain"), count};
+  if (filled) {
+    programArguments << QStringLiteral("filled");
+    plainArguments << QStringLiteral("filled");
+  }
+  const bool complete = bench::alternate(programArguments, plainArguments, rounds, timeoutMs, oneRound);
   if (!complete) {
     std::fprintf(stderr, "a child did not report its figures\n");
     return 1;

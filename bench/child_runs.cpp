@@ -63,16 +63,37 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void runOnAnXServer(int argc, char **argv) {
-  if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+void runOnAnXServer(int argc, char **argv, const XServer &server) {
+  // Set in the bench started again, so it does not start itself once more.
+  static const char kOnItsOwn[] = "VOSTREL_BENCH_OWN_X_SERVER";
+  if (!qEnvironmentVariableIsEmpty(kOnItsOwn))
+    return;
+  if (!server.own && (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
     return;
   std::error_code ec;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  std::vector<char *> command = {const_cast<char *>("xvfb-run"), const_cast<char *>("-a"), const_cast<char *>("-s"),
-                                 const_cast<char *>("-screen 0 1920x1080x24"), const_cast<char *>(self.c_str())};
+  const std::string screen = "-screen 0 " + server.screen + "x24" + (server.dpi > 0 ? " -noreset" : "");
+  std::vector<std::string> command = {"xvfb-run", "-a", "-s", screen};
+  if (server.dpi > 0) {
+    // The server keeps the resources only if it does not reset when the setting client leaves.
+    const std::string resources = "Xft.dpi:\t" + std::to_string(server.dpi) + "\n";
+    ::setenv("VOSTREL_BENCH_RESOURCES", resources.c_str(), 1);
+    command.insert(command.end(),
+                   {"sh", "-c",
+                    "xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$VOSTREL_BENCH_RESOURCES\" && "
+                    "exec \"$@\"",
+                    "sh"});
+  }
+  command.push_back(self);
   command.insert(command.end(), argv + 1, argv + argc);
-  command.push_back(nullptr);
-  ::execvp(command[0], command.data());
+  std::vector<char *> arguments;
+  for (std::string &argument : command)
+    arguments.push_back(argument.data());
+  arguments.push_back(nullptr);
+  ::setenv(kOnItsOwn, "1", 1);
+  if (server.own)
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  ::execvp(arguments[0], arguments.data());
   std::fprintf(stderr, "%s needs an X display; run it as: xvfb-run -a -s \"-screen 0 1920x1080x24\" %s\n", argv[0],
                argv[0]);
   std::exit(1);

@@ -37,9 +37,18 @@ bool alternate(const QStringList &a, const QStringList &b, int rounds, int timeo
 
 double median(std::vector<double> values);
 
+// The X server a bench starts for itself: its screen's size and the Xft.dpi it publishes in the
+// root window's resources, as a desktop's settings daemon does (0: none, scale 1).
+struct XServer {
+  std::string screen = "1920x1080";
+  int dpi = 0;
+  bool own = false; // started even where there is a display, for a size or scale of its own
+};
+
 // The figures only mean something on a real X server: without a display (and without a
-// chosen Qt platform) the bench starts itself again under xvfb-run, so its children share one
-// Xvfb. Returns only when there is a display or a platform was chosen.
-void runOnAnXServer(int argc, char **argv);
+// chosen Qt platform), or when `server` asks for one of its own, the bench starts itself again
+// under xvfb-run, so its children share one Xvfb. Returns only when there is a display or a
+// platform was chosen, or the bench already runs on the server it asked for.
+void runOnAnXServer(int argc, char **argv, const XServer &server = {});
 
 } // namespace bench
