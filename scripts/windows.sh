@@ -6,7 +6,8 @@
 # ~/.cache/vostrel-windows; reused while the sources and options are the same; "qt" and "jpeg"
 # there name the ones in use), then builds vostrel.exe against them with the "windows" preset
 # and writes build-windows/vostrel-<version>-Windows-x86_64.zip.
-# With --tests it installs Wine too and builds the tests that run under it (ctest label windows).
+# With --tests it installs Wine too and builds the tests that run under it (ctest label windows);
+# icoutils reads the program file's icon, version and manifest.
 # VOSTREL_WINDOWS_TOOLCHAIN_ONLY=1 stops once the cache is made (to time or prepare it alone).
 set -euo pipefail
 
@@ -29,7 +30,7 @@ packages=(
   nasm                                            # libjpeg-turbo's SIMD code
   perl python3                                    # qtbase's build scripts
 )
-[[ $tests == ON ]] && packages+=(wine64 xvfb xauth locales)
+[[ $tests == ON ]] && packages+=(wine64 xvfb xauth locales icoutils)
 install_packages "${packages[@]}"
 
 # Debian's source packages are fetched from the machine's own apt sources: a deb-src twin of

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows zip, end to end under Wine on a virtual X server with an XEmbed notification area
-# (trayer): what the zip holds and which DLLs the program needs, then the packaged vostrel.exe
+# (trayer): what the zip holds, its checksum file, which DLLs the program needs and the program
+# file's icon, version and manifest, then the packaged vostrel.exe
 # run from a folder with a Chinese name: the gift box at the top right, the stage centred on a
 # double-click, the person count from "设置", one record per roll in GBK in the folder, a list
 # another program holds without sharing (the names wait and land in draw order when it lets go),
@@ -89,9 +90,13 @@ draw() {
   took=$(((${EPOCHREALTIME/[.,]/} - pressed) / 1000))
 }
 
-# 1. The zip holds the folder vostrel/ with the program, the roster and the host's text.
+# 1. The zip holds the folder vostrel/ with the program, the roster and the host's text; beside
+# it, its checksum as sha256sum writes and checks it.
 zip="$bin/$name.zip"
 [[ -f "$zip" && "$zip" -nt "$bin/vostrel.exe" ]] || fail "no fresh $zip: build it with cmake --build $bin --target package"
+[[ -f "$zip.sha256" ]] || fail "no $zip.sha256 beside the zip"
+[[ $(<"$zip.sha256") == "$(sha256sum "$zip" | cut -d' ' -f1)  $name.zip" ]] ||
+  fail "$name.zip.sha256 does not give the zip's hash and name: $(<"$zip.sha256")"
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 (cd "$work/unpacked" && find . -mindepth 1 | sort) >"$work/listing"
@@ -115,6 +120,40 @@ while read -r dll; do
   *) fail "vostrel.exe needs $dll, which Windows does not have" ;;
   esac
 done <"$work/dlls"
+
+# The program file as Explorer shows it (wrestool and icotool, from icoutils): the campfire icon
+# under the name Qt's window classes load, IDI_ICON1, with images from 16 to 256 pixels; a version
+# block with the product, and the version of the package's name in both version strings.
+exe="$folder/vostrel.exe"
+wrestool -x --type=14 --name=IDI_ICON1 "$exe" >"$work/icon.ico" 2>/dev/null || true
+icotool -l "$work/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\) .*/\1/p' | sort -nu | tr '\n' ' ' >"$work/icon_sizes"
+[[ $(<"$work/icon_sizes") == "16 32 48 128 256 " ]] ||
+  fail "vostrel.exe's icon IDI_ICON1 has the sizes \"$(<"$work/icon_sizes")\", not 16 32 48 128 256"
+# The version block's strings, UTF-16 in the file: each key on a line and its value on the next.
+wrestool -x --raw --type=16 "$exe" 2>/dev/null | iconv -c -f UTF-16LE -t UTF-8 | tr '\0' '\n' | grep -v '^$' >"$work/version" || true
+version_string() { awk -v key="$1" 'found { print; exit } $0 ~ key "$" { found = 1 }' "$work/version"; }
+version=${name#vostrel-}
+version=${version%%-*}
+for key in ProductName FileDescription FileVersion ProductVersion LegalCopyright OriginalFilename; do
+  value=$(version_string "$key")
+  case "$key" in
+  ProductName) want=Vostrel ;;
+  FileVersion | ProductVersion) want=$version ;;
+  OriginalFilename) want=vostrel.exe ;;
+  *) want=$value ;;
+  esac
+  [[ -n "$value" && "$value" == "$want" ]] || fail "vostrel.exe's version block: $key is \"$value\", not \"$want\""
+done
+# The manifest Windows starts it with, well-formed (a bad one stops the program on Windows, not
+# under Wine): Windows 10 and 11 as supported systems, per-monitor DPI awareness version 2 as Qt
+# sets it, and the user's own rights.
+wrestool -x --raw --type=24 --name=1 "$exe" >"$work/manifest.xml" 2>/dev/null || true
+python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$work/manifest.xml" 2>/dev/null ||
+  fail "vostrel.exe has no well-formed manifest: $(head -c 200 "$work/manifest.xml")"
+for want in '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' '>PerMonitorV2</dpiAwareness>' \
+  '>true/pm</dpiAware>' 'level="asInvoker"'; do
+  grep -F -- "$want" "$work/manifest.xml" >/dev/null || fail "vostrel.exe's manifest lacks $want"
+done
 
 # 2. The program from a folder with a Chinese name, started from another directory, on a Wine
 # that runs as a Chinese Windows (code page 936), as the host's does. An English one would write
@@ -146,6 +185,14 @@ mkdir "$work/elsewhere"
 wine_pid=$!
 wait_for window_at '50x50\+1820\+50' # the first start makes the prefix, in about 10 s
 shot 1-gift-box
+# Before any window shows, Qt sets per-monitor DPI awareness version 2, which the manifest has set
+# already: Windows refuses it as set ("access denied"), and Qt says nothing. Wine 8 knows no
+# version 2 ("invalid parameter", 0x57, with or without a manifest; Qt warns) and Qt falls back to
+# per-monitor awareness, which must not warn either.
+dpi_warnings() {
+  iconv -c -f GBK -t UTF-8 "$work/wine.log" | grep -F DpiAwareness | grep -v -F 'AWARE_V2) failed: COM error 0x57' || true
+}
+[[ -z "$(dpi_warnings)" ]] || fail "Qt warned: $(dpi_warnings)"
 
 # The stage, centred on the 1920x1080 screen, with the empty title its taskbar button shows
 # (Wine names the X window by the Win32 title; Qt alone would have put "vostrel" there).
