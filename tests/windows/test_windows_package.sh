@@ -426,6 +426,16 @@ user_prefix=""
 WINEPREFIX="$work/wine" /usr/lib/wine/wine64 regedit /S "Z:${work//\//\\}\\dpi.reg" >/dev/null 2>&1
 stop_wine "$work/wine"
 xvfb_pid=""
+# The program's own windows only: on a screen the stage's size, Wine's hidden desktop window is
+# the stage's size too.
+program_window_at() {
+  local tree
+  tree=$(xwininfo -root -tree 2>/dev/null) && grep -E '\("vostrel.exe" "vostrel.exe"\) +'"$1 " <<<"$tree" >/dev/null
+}
+program_window_gone() {
+  local tree
+  tree=$(xwininfo -root -tree 2>/dev/null) && ! grep -E '\("vostrel.exe" "vostrel.exe"\) +'"$1 " <<<"$tree" >/dev/null
+}
 # $1 the screen (WxH); $2 and $3 the gift box's and the stage's geometry (WxH+X+Y); $4 and $5
 # the points of the gift box and of the close mark to click (X Y).
 on_a_small_screen() {
@@ -437,16 +447,16 @@ on_a_small_screen() {
   (cd "$work/elsewhere" && exec env "${chinese[@]}" "$src/tests/windows/wine_run.sh" "$work/wine" "$folder/vostrel.exe") \
     >"$work/wine.log" 2>&1 &
   wine_pid=$!
-  wait_for window_at "${2//+/\\+}" || fail "at $1 no gift box at $2"
+  wait_for program_window_at "${2//+/\\+}" || fail "at $1 no gift box at $2"
   xdotool mousemove ${4% *} ${4#* } click --repeat 2 --delay 80 1
-  wait_for window_at "${3//+/\\+}" || fail "at $1 no stage at $3"
+  wait_for program_window_at "${3//+/\\+}" || fail "at $1 no stage at $3"
   local size=${3%%+*}
   local centre="$((${size%x*} / 2 + $(cut -d+ -f2 <<<"$3")))x$((${size#*x} / 2))"
   painted() { [[ $(import -window root -crop "1x1+${centre%x*}+${centre#*x}" -depth 8 txt:- 2>/dev/null) != *"#000000"* ]]; }
   wait_for painted
   shot "9-stage-at-$1"
   xdotool mousemove ${5% *} ${5#* } click 1
-  wait_for window_gone "${3//+/\\+}" || fail "at $1 a click on the close mark at $5 left the stage open"
+  wait_for program_window_gone "${3//+/\\+}" || fail "at $1 a click on the close mark at $5 left the stage open"
   xdotool mousemove ${4% *} ${4#* } click 1 key Escape
   wait_for program_gone || fail "at $1 Esc on the gift box did not end the program"
   wine_pid=""
