@@ -1,6 +1,6 @@
 #!/bin/sh
-# Rebuilds gift.jpg, stage.jpg and tray.ico (the tray's icon and, on Windows, the program file's)
-# from their sources in this directory, and the twice-as-large versions that screens at scale 2
+# Rebuilds gift.jpg, stage.jpg, tray.ico (the tray's icon) and program.ico (on Windows the
+# program file's icon: the same images and a 256x256 one) from their sources in this directory, and the twice-as-large versions that screens at scale 2
 # show: gift@2x.jpg, stage@2x.jpg and tray@2x.png (the tray's 16x16 image at 32x32).
 # Needs rsvg-convert (Debian: librsvg2-bin), ImageMagick's convert and python3.
 set -eu
@@ -36,6 +36,9 @@ for size in 128 48 32 16; do
   convert "$work/tray$size.png" -depth 8 "rgba:$work/tray$size.rgba"
 done
 python3 make_ico.py tray.ico \
+  48:4:"$work/tray48.rgba" 48:8:"$work/tray48.rgba" 32:8:"$work/tray32.rgba" 16:8:"$work/tray16.rgba" \
+  128:32:"$work/tray128.rgba" 48:32:"$work/tray48.rgba" 32:32:"$work/tray32.rgba" 16:32:"$work/tray16.rgba"
+python3 make_ico.py program.ico \
   48:4:"$work/tray48.rgba" 48:8:"$work/tray48.rgba" 32:8:"$work/tray32.rgba" 16:8:"$work/tray16.rgba" \
   256:png:"$work/tray256-strip.png" 128:32:"$work/tray128.rgba" 48:32:"$work/tray48.rgba" \
   32:32:"$work/tray32.rgba" 16:32:"$work/tray16.rgba"
