@@ -20,14 +20,17 @@
 // screen's size with the stage picture scaled once to the screen's height or width (4:3, black
 // beyond it) and the number at 96 px times that zoom. QT_SCALE_FACTOR reaches both children.
 //
-// Measured 2026-12-13, 2 cores shared with a build, Xvfb, 3 rounds of 1000 ticks, medians:
-//   screen, scale                      program CPU/tick  plain CPU/tick  ratio  ticks/s
-//   1920x1080 filled, 1 (zoom 1.406)         0.568 ms        1.051 ms    0.55   50.00 / 49.95
-//   3840x2160 filled, 1 (zoom 2.813)         1.285 ms        2.176 ms    0.60   49.99 / 50.00
-//   1920x1080 Xft.dpi 144, not filled        4.531 ms        1.470 ms    3.16   49.78 / 50.00
+// Measured 2026-12-13, 2 cores, Xvfb, 3 rounds of 1000 ticks, medians:
+//   screen, scale                       program CPU/tick  plain CPU/tick  ratio  ticks/s
+//   1920x1080 filled, 1 (zoom 1.406)          0.568 ms        1.051 ms    0.55   50.00 / 49.95
+//   3840x2160 filled, 1 (zoom 2.813)          1.285 ms        2.176 ms    0.60   49.99 / 50.00
+//   3840x2160 filled, Xft.dpi 192 (2, zoom 1.406)
+//                                             1.365 ms        2.520 ms    0.52   50.00 / 50.00
+//   1920x1080 Xft.dpi 144, not filled         0.543 ms        1.381 ms    0.40   50.00 / 50.00
 // At Xft.dpi 144 the program fits its screens to the stage (scale 1.406, window 1440x1080)
-// while the plain one is at 1.5 (1536x1152); 3.6 ms of the program's 4.5 are the system's:
-// the cached background is copied whole on every paint (page faults in memmove).
+// while the plain one is at 1.5 (1536x1152). Before the stage's background and the number's
+// glyph images were kept in device pixels, that last case cost 0.826 ms a tick against the
+// plain program's 1.401 (0.60): the 2x picture and the glyphs were rescaled on every tick.
 
 #include "app/lifecycle.h"
 #include "app/program_state.h"
