@@ -80,6 +80,38 @@ qt_options=(
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_jpeg=OFF
   -DFEATURE_system_doubleconversion=OFF
+  # Size: the program is one file the host downloads and carries. Qt's code compiled for size,
+  # every function and datum in a section of its own, the bundled libraries' too (Qt's static
+  # build gives its own modules these and the program's link --gc-sections), so the linker
+  # keeps only what is reached.
+  -DFEATURE_optimize_size=ON
+  "-DCMAKE_C_FLAGS=-ffunction-sections -fdata-sections"
+  "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections"
+  # Image formats and text formats nothing reads or writes: the program decodes its JPEG
+  # pictures and its icon itself, and its texts are plain.
+  -DFEATURE_gif=OFF -DFEATURE_jpeg=OFF -DFEATURE_movie=OFF -DFEATURE_pdf=OFF
+  -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+  # No file types, XML, undo or SHA-3 in the program: QMimeDatabase and its database (0.7 MB)
+  # go, and SHA-3 is the small implementation.
+  -DFEATURE_mimetype=OFF -DFEATURE_mimetype_database=OFF -DFEATURE_xmlstream=OFF
+  -DFEATURE_sha3_fast=OFF
+  -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF
+  # Widgets and dialogs no window of the program or its tests shows; style sheets unused. Kept:
+  # what the windows, the menus, the tray icon, QMessageBox and the program's style (on the
+  # Windows styles and Fusion) use: buttons, check and radio buttons, line edits, combo and spin
+  # boxes, date-time edits (with the calendar and table view they need), group boxes. Main
+  # window, tool bar, dock widget and status bar stay (Qt 6.4's Widgets includes qtoolbar.h
+  # unconditionally), and so do the text edit, the input dialog and the tab widget (the Vista
+  # and XP styles need them).
+  -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_mdiarea=OFF
+  -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF
+  -DFEATURE_progressdialog=OFF -DFEATURE_errormessage=OFF
+  -DFEATURE_fontcombobox=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_splashscreen=OFF
+  -DFEATURE_keysequenceedit=OFF -DFEATURE_columnview=OFF -DFEATURE_listwidget=OFF
+  -DFEATURE_treewidget=OFF -DFEATURE_tablewidget=OFF -DFEATURE_textbrowser=OFF
+  -DFEATURE_syntaxhighlighter=OFF -DFEATURE_toolbox=OFF
+  -DFEATURE_splitter=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_scroller=OFF
+  -DFEATURE_style_stylesheet=OFF
 )
 qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" | sha1sum | cut -c1-12)
 qt_prefix="$cache/qt-$qt_key"
