@@ -20,7 +20,8 @@ QSize devicePixels(const QScreen *screen) { return screen->handle()->geometry().
 // another value goes first.
 void fitScreen(QScreen *screen, QSize window) {
   const qreal desktop = QHighDpiScaling::factor(screen);
-  const qreal fitted = std::max(qreal(1), fittingScale(desktop, devicePixels(screen), window));
+  // The desktop's scale, lowered as far as the window needs to fit, but not below 1.
+  const qreal fitted = std::max(qreal(1), std::min(desktop, fillingZoom(devicePixels(screen), window)));
   if (fitted >= desktop)
     return;
   const qreal global = QHighDpiScaling::factor(static_cast<const QScreen *>(nullptr));
@@ -30,10 +31,6 @@ void fitScreen(QScreen *screen, QSize window) {
 }
 
 } // namespace
-
-qreal fittingScale(qreal desktopScale, QSize screen, QSize window) {
-  return std::min(desktopScale, fillingZoom(screen, window));
-}
 
 void fitScreensTo(QSize window) {
   for (QScreen *screen : QGuiApplication::screens())

@@ -13,10 +13,6 @@ class QScreen;
 
 namespace app {
 
-// The desktop's scale, lowered only as far as `window` (in the program's units) needs to fit a
-// screen of `screen` device pixels. It may be below 1.
-qreal fittingScale(qreal desktopScale, QSize screen, QSize window);
-
 // Sets every screen's scale, now and for screens that come later, so that `window` fits each
 // as far as a scale of 1 allows; windowZoom makes up the rest.
 // Call it once the application object exists, before the first window.

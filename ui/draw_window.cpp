@@ -143,7 +143,6 @@ void DrawWindow::fitToScreen() {
   if (m_filling)
     return; // the window system gives it the new screen's size
   setFixedSizeAnew(this, zoomed(kSize, zoomOn(screen())));
-  layOut();
 }
 
 void DrawWindow::toggleFilling() {
@@ -225,12 +224,17 @@ void DrawWindow::keyPressEvent(QKeyEvent *event) {
     onStartClicked();
 }
 
+// The window's size in its screen's pixels, a part-pixel rounded up.
+QSize DrawWindow::deviceSize() const {
+  const qreal ratio = devicePixelRatio();
+  return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+}
+
 // The background is kept in the window's own device pixels and copied as it is: drawn through
 // Qt's scale instead, a scale that is no whole number would resample it on every tick.
 void DrawWindow::paintEvent(QPaintEvent *) {
   const qreal ratio = devicePixelRatio();
-  const QSize device(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-  if (m_background.size() != device || m_backgroundRatio != ratio) {
+  if (m_background.size() != deviceSize() || m_backgroundRatio != ratio) {
     m_background = paintedStage();
     m_backgroundRatio = ratio;
   }
@@ -245,7 +249,7 @@ void DrawWindow::paintEvent(QPaintEvent *) {
 // with a ratio of 1.
 QImage DrawWindow::paintedStage() const {
   const qreal ratio = devicePixelRatio();
-  QImage background(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)), QImage::Format_RGB32);
+  QImage background(deviceSize(), QImage::Format_RGB32);
   background.fill(Qt::black);
   background.setDevicePixelRatio(ratio);
   QPainter painter(&background);

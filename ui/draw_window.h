@@ -49,6 +49,7 @@ protected:
 private:
   void fitToScreen();
   void layOut();
+  QSize deviceSize() const;
   QImage paintedStage() const;
 
   // The controls, bottom of the stacking order first. Each is named here by its role and

@@ -141,6 +141,17 @@ QString nativeGeometry(const char *name, QWidget *w) {
   return QStringLiteral("%1 %2 %3 %4 %5").arg(QLatin1String(name)).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
 }
 
+// "设置" on the stage: the settings window's place is reported from inside its nested loop,
+// "退出" closes it, and `then` runs once the stage is back.
+void reportSettingsWindow(std::function<void()> then) {
+  step([then] {
+    report(nativeGeometry("settings", ui::settingsWindowSlot.window()));
+    QTest::mouseClick(support::control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
+    step(then);
+  });
+  QTest::mouseClick(support::control<QPushButton>(ui::drawWindowSlot, "按钮3"), Qt::LeftButton);
+}
+
 } // namespace
 
 // The windows on a scaled screen, in its own pixels: the program's scale, the stage and the
@@ -155,13 +166,7 @@ VOSTREL_SCENARIO(windowsOnAScaledScreen) {
     report(nativeGeometry("gift", gift));
     report(QStringLiteral("stage from ") +
            nearestPicture(stage, QRect(0, 270, 230, 320), {":/assets/stage.jpg", ":/assets/stage@2x.jpg"}));
-    // Runs inside the settings window's nested loop.
-    step([] {
-      report(nativeGeometry("settings", ui::settingsWindowSlot.window()));
-      QTest::mouseClick(support::control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
-      step([] { ui::GiftWindow::closeProgram(); });
-    });
-    QTest::mouseClick(support::control<QPushButton>(ui::drawWindowSlot, "按钮3"), Qt::LeftButton);
+    reportSettingsWindow([] { ui::GiftWindow::closeProgram(); });
   });
 }
 
@@ -236,12 +241,7 @@ VOSTREL_SCENARIO(windowsOnASmallScreen) {
     report(nativeGeometry("gift", gift));
     report(stageShownWhole());
     report(buttonFont());
-    step([] {
-      report(nativeGeometry("settings", ui::settingsWindowSlot.window()));
-      QTest::mouseClick(support::control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
-      step([] { ui::GiftWindow::closeProgram(); });
-    });
-    QTest::mouseClick(support::control<QPushButton>(ui::drawWindowSlot, "按钮3"), Qt::LeftButton);
+    reportSettingsWindow([] { ui::GiftWindow::closeProgram(); });
   });
 }
 
@@ -261,28 +261,23 @@ VOSTREL_SCENARIO(stageFollowsTheGiftBox) {
                   QWidget *stage = ui::drawWindowSlot.window();
                   report(nativeGeometry("stage", stage));
                   report(stageShownWhole());
-                  step([projector] {
-                    report(nativeGeometry("settings", ui::settingsWindowSlot.window()));
-                    QTest::mouseClick(support::control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
-                    step([projector] {
-                      QWidget *stage = ui::drawWindowSlot.window();
-                      QScreen *laptop = QGuiApplication::primaryScreen();
-                      moveAsTheHostDoes(stage, laptop->geometry().topLeft());
-                      whenSettled([=] { return stage->screen() == laptop; },
-                                  [=] {
-                                    report(nativeGeometry("stage on the laptop", stage));
-                                    report(stageShownWhole());
-                                    moveAsTheHostDoes(stage, projector->geometry().topLeft());
-                                    whenSettled([=] { return stage->screen() == projector; },
-                                                [=] {
-                                                  report(nativeGeometry("stage on the projector", stage));
-                                                  report(stageShownWhole());
-                                                  ui::GiftWindow::closeProgram();
-                                                });
-                                  });
-                    });
+                  reportSettingsWindow([projector] {
+                    QWidget *stage = ui::drawWindowSlot.window();
+                    QScreen *laptop = QGuiApplication::primaryScreen();
+                    moveAsTheHostDoes(stage, laptop->geometry().topLeft());
+                    whenSettled([=] { return stage->screen() == laptop; },
+                                [=] {
+                                  report(nativeGeometry("stage on the laptop", stage));
+                                  report(stageShownWhole());
+                                  moveAsTheHostDoes(stage, projector->geometry().topLeft());
+                                  whenSettled([=] { return stage->screen() == projector; },
+                                              [=] {
+                                                report(nativeGeometry("stage on the projector", stage));
+                                                report(stageShownWhole());
+                                                ui::GiftWindow::closeProgram();
+                                              });
+                                });
                   });
-                  QTest::mouseClick(support::control<QPushButton>(ui::drawWindowSlot, "按钮3"), Qt::LeftButton);
                 });
   });
 }

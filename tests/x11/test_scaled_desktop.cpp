@@ -6,8 +6,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 class ScaledDesktopTest : public QObject {
   Q_OBJECT
+
+  // Runs the scenario on the X server `launcher` starts, under xcb, with `settings` in the
+  // environment, and expects `facts` in order.
+  static void expectFacts(const char *scenario, const QStringList &launcher,
+                          const QList<std::pair<QString, QString>> &settings, const QStringList &facts) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const auto &[name, value] : settings)
+      env.insert(name, value);
+    env.remove(QStringLiteral("DISPLAY"));
+    QTemporaryDir runDirectory;
+    const support::HarnessResult result = support::runHarnessIn(env, scenario, runDirectory.path(), 60000, launcher);
+    QVERIFY2(!result.crashed, qPrintable(result.errors));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.facts, facts);
+  }
 
 private slots:
   void stageFitsTheScreen_data() {
@@ -59,16 +77,7 @@ private slots:
     const QStringList launcher{QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"),
                                QStringLiteral("-screen 0 3286x1080x24 -noreset"),
                                QStringLiteral(VOSTREL_SCREEN_DIR "/../x11/two_screens.sh")};
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("VOSTREL_DPI"), QString::number(dpi));
-    env.remove(QStringLiteral("DISPLAY"));
-    QTemporaryDir runDirectory;
-    const support::HarnessResult result =
-        support::runHarnessIn(env, "stageFollowsTheGiftBox", runDirectory.path(), 60000, launcher);
-    QVERIFY2(!result.crashed, qPrintable(result.errors));
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.facts, facts);
+    expectFacts("stageFollowsTheGiftBox", launcher, {{QStringLiteral("VOSTREL_DPI"), QString::number(dpi)}}, facts);
   }
 
   void stageFitsTheScreen() {
@@ -89,16 +98,7 @@ private slots:
         QStringLiteral(
             "xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$VOSTREL_RESOURCES\" && exec \"$@\""),
         QStringLiteral("sh")};
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("VOSTREL_RESOURCES"), resources);
-    env.remove(QStringLiteral("DISPLAY"));
-    QTemporaryDir runDirectory;
-    const support::HarnessResult result =
-        support::runHarnessIn(env, "windowsOnAScaledScreen", runDirectory.path(), 60000, launcher);
-    QVERIFY2(!result.crashed, qPrintable(result.errors));
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.facts, facts);
+    expectFacts("windowsOnAScaledScreen", launcher, {{QStringLiteral("VOSTREL_RESOURCES"), resources}}, facts);
   }
 };
 
