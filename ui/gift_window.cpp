@@ -15,7 +15,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 namespace ui {
 
@@ -48,7 +51,11 @@ void GiftWindow::created() {
   applyControlTheme(OliveGreenScheme);
   m_tray = new TrayIcon(this, [this](TrayEvent type) { onTrayEvent(type); });
   m_tray->setMenu(buildPopup(this, m_menu, kFile)); // what a StatusNotifier host shows
-  m_tray->set(trayPictureBytes(), kTip, trayImage2x());
+  // The icon itself comes once the box is drawn: asking the notification area for it is a
+  // round trip to another program (some 30 ms under Wine) that the host need not wait for to
+  // see the box. A box that is never drawn (a screen that never shows it) still gets its icon,
+  // and with it what the program has to tell, within a second.
+  QTimer::singleShot(1000, this, &GiftWindow::showTrayIcon);
   // What the program tells the host goes to the host's screen, never to the stage.
   if (app::records)
     connect(app::records.get(), &app::Records::notice, m_tray, &TrayIcon::showMessage);
@@ -58,6 +65,12 @@ void GiftWindow::created() {
   fitToScreen();
 }
 
+void GiftWindow::showTrayIcon() {
+  if (std::exchange(m_trayShown, true))
+    return;
+  m_tray->set(trayPictureBytes(), kTip, trayImage2x());
+}
+
 void GiftWindow::fitToScreen() {
   m_zoom = zoomOn(screen());
   setFixedSizeAnew(this, zoomed(kBoxSize, m_zoom));
@@ -65,6 +78,7 @@ void GiftWindow::fitToScreen() {
 }
 
 void GiftWindow::aboutToBeDestroyed() {
+  m_trayShown = true; // a window on its way out asks for no icon
   if (m_tray)
     m_tray->remove();
 }
@@ -91,6 +105,8 @@ void GiftWindow::paintEvent(QPaintEvent *) {
     m_pictureRatio = devicePixelRatio() * m_zoom;
     m_picture = decodePictureFor(QStringLiteral("gift"), m_pictureRatio);
   }
+  if (!m_trayShown)
+    QMetaObject::invokeMethod(this, &GiftWindow::showTrayIcon, Qt::QueuedConnection);
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.scale(m_zoom, m_zoom);

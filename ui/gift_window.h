@@ -40,9 +40,11 @@ protected:
 
 private:
   void fitToScreen();
+  void showTrayIcon();
 
   Menu m_menu;
   TrayIcon *m_tray = nullptr;
+  bool m_trayShown = false; // the tray icon is asked for once, after the box is first drawn
   QImage m_picture;         // decoded at the first paint, kept until the window goes or changes scale
   qreal m_pictureRatio = 0; // the scale m_picture was chosen for, 0 before the first paint
   qreal m_zoom = 1;         // below 1 on a screen too small for the stage, as every window there

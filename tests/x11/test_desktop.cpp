@@ -75,8 +75,9 @@ private slots:
   void giftBoxSitsAtTheRightOnTheRealScreen() { QTRY_COMPARE(gift()->geometry(), QRect(1820, 50, 50, 50)); }
 
   void trayIconAnswersTheMouseAsTrayEvents() {
+    // The icon comes once the gift box has been drawn.
+    QTRY_VERIFY(gift()->trayIcon()->systemIcon() && gift()->trayIcon()->systemIcon()->isVisible());
     QSystemTrayIcon *icon = gift()->trayIcon()->systemIcon();
-    QVERIFY(icon && icon->isVisible());
     QCOMPARE(icon->toolTip(), QStringLiteral("Vostrel"));
     QTRY_VERIFY(icon->geometry().isValid());
     const QPoint centre = icon->geometry().center();
