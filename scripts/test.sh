@@ -10,16 +10,29 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
+# Each round says when it ends and how long it took, so a slow run shows where its time went.
+round_start=$SECONDS
+round() {
+  echo "== $1: $((SECONDS - round_start)) s (whole run $SECONDS s)"
+  round_start=$SECONDS
+}
+
 cd "$here"
 scripts/setup.sh default
 scripts/check_format.sh
 cmake --build --preset default --target package
+round "set-up and build"
 ctest --preset default -j"$jobs"
+round "tests"
 
 scripts/fuzz.sh --smoke
+round "fuzzing"
 
 scripts/setup.sh asan
 ctest --preset asan -j"$jobs"
+round "sanitizer build and tests"
 
 scripts/windows.sh --tests
+round "Windows build (and the static Qt when not yet cached)"
 ctest --preset windows -j"$jobs"
+round "Windows tests under Wine"
