@@ -39,7 +39,8 @@ void takeFocus(ProgramWindow *window, bool takes) {
 
 } // namespace
 
-ProgramWindow::ProgramWindow(QWidget *owner, Qt::WindowFlags flags) : QWidget(owner, flags | Qt::Window) {}
+ProgramWindow::ProgramWindow(QWidget *owner, PrizeDraw &draw, Qt::WindowFlags flags)
+    : QWidget(owner, flags | Qt::Window), m_draw(draw) {}
 
 void ProgramWindow::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_slot) {
@@ -101,7 +102,7 @@ bool Lifecycle::load(WindowSlot &w, bool dialogMode) {
     carryOutDestruction(w);
 
   const bool owned = w.m_owned || dialogMode;
-  ProgramWindow *window = w.m_make(owned ? invisibleOwner() : nullptr);
+  ProgramWindow *window = m_draw ? w.m_make(owned ? invisibleOwner() : nullptr, *m_draw) : nullptr;
   if (!window)
     return false;
   window->m_slot = &w;

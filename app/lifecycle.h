@@ -13,6 +13,7 @@ class QEventLoop;
 
 namespace app {
 
+class PrizeDraw;
 class WindowSlot;
 
 // Base of the three windows. The lifecycle raises created() after the window and its controls
@@ -20,8 +21,10 @@ class WindowSlot;
 class ProgramWindow : public QWidget {
   Q_OBJECT
 public:
-  ProgramWindow(QWidget *owner, Qt::WindowFlags flags);
+  ProgramWindow(QWidget *owner, PrizeDraw &draw, Qt::WindowFlags flags);
   WindowSlot *slot() const { return m_slot; }
+  // The prize draw the window was made on.
+  PrizeDraw &prizeDraw() const { return m_draw; }
 
   virtual void created() {}
   virtual void aboutToBeDestroyed() {}
@@ -34,14 +37,15 @@ protected:
 
 private:
   friend class Lifecycle;
+  PrizeDraw &m_draw;
   WindowSlot *m_slot = nullptr;
 };
 
-// One window definition: how to make it and whether it is kept off the taskbar. At most one
-// window of a definition exists at a time.
+// One window definition: how to make it (on the program's prize draw) and whether it is kept
+// off the taskbar. At most one window of a definition exists at a time.
 class WindowSlot {
 public:
-  using Factory = std::function<ProgramWindow *(QWidget *owner)>;
+  using Factory = std::function<ProgramWindow *(QWidget *owner, PrizeDraw &draw)>;
   WindowSlot(const char *role, bool ownedByInvisibleOwner, Factory make);
   WindowSlot(const WindowSlot &) = delete;
   WindowSlot &operator=(const WindowSlot &) = delete;
@@ -76,6 +80,10 @@ public:
   // The invisible owner window: never shown; it owns every window without a taskbar button
   // and every window loaded in dialog mode. Created on first use, at start-up before any window.
   QWidget *invisibleOwner();
+
+  // The prize draw the windows are made on: start-up's, or a test's own. No window loads
+  // without one.
+  void setPrizeDraw(PrizeDraw *draw) { m_draw = draw; }
 
   bool load(WindowSlot &w, bool dialogMode = false);
   bool isLoaded(const WindowSlot &w) const { return w.m_window != nullptr; }
@@ -120,6 +128,7 @@ private:
   friend class WindowSlot;
 
   QWidget *m_owner = nullptr;
+  PrizeDraw *m_draw = nullptr;
   bool m_loopRunning = false;
   int m_nestedDepth = 0;
   int m_quitRequests = 0;

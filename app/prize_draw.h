@@ -1,34 +1,66 @@
 #pragma once
-// The draw's steps as the program takes them, on its own state (program_state.h): its file
-// layer, clock, random source and run directory. The windows call these on their controls'
-// events; only app/ hands the draw core the program's variables.
+// The prize draw as the program runs it: the number the next tick shows, the person count,
+// who is still to win, the random source and the records of the winners, on the clock and the
+// files it is given. Start-up makes one for the program; a test makes its own.
 
+#include "app/records.h"
+#include "draw/random.h"
+#include "draw/still_to_win.h"
 #include "draw/text_label.h"
+#include "platform/files.h"
 
+#include <cstdint>
 #include <string>
 
 namespace app {
 
-// "开始" on a stopped roll, before the first tick: the roster says whether each person wins
-// once. If so, who is still to win is taken from the roster and the winner list as they stand
-// now, and the number the first tick shows is drawn afresh among them, so no number of this
-// roll belongs to someone who has won; if nobody is left, the roll shows 0. Otherwise nothing
-// changes: the roll draws from 1 to the person count, as ever.
-void startRoll();
+class PrizeDraw {
+public:
+  // The run directory is where the roster and the winner list are, without a trailing
+  // separator.
+  PrizeDraw(draw::TickClock &clock, platform::FileLayer &files, std::string runDirectory);
+  PrizeDraw(const PrizeDraw &) = delete;
+  PrizeDraw &operator=(const PrizeDraw &) = delete;
 
-// A tick of the rolling number: the number drawn last goes on show, the next one is drawn.
-void rollNumber(draw::TextLabel &numberOnShow);
+  // "开始" on a stopped roll, before the first tick: the roster says whether each person wins
+  // once. If so, who is still to win is taken from the roster and the winner list as they
+  // stand now, and the number the first tick shows is drawn afresh among them, so no number of
+  // this roll belongs to someone who has won; if nobody is left, the roll shows 0. Otherwise
+  // nothing changes: the roll draws from 1 to the person count, as ever.
+  void startRoll();
 
-// "暂停" once the roll has stopped: the name for the number on show is announced and recorded.
-// False when the roster gave no name, so nothing was recorded for this roll. When each person
-// wins once and nobody was left to draw, the stage says "名单上的人都已中奖", nothing is
-// recorded, and the roll counts as settled (true).
-bool announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextLabel &announcement);
+  // A tick of the rolling number: the number drawn last goes on show, the next one is drawn.
+  void rollNumber(draw::TextLabel &numberOnShow);
 
-// "关闭程序": the winner list moves into the folder of past lists, stamped with the time now.
-void closeWinnerList();
+  // "暂停" once the roll has stopped: the name for the number on show is announced and
+  // recorded. False when the roster gave no name, so nothing was recorded for this roll. When
+  // each person wins once and nobody was left to draw, the stage says "名单上的人都已中奖",
+  // nothing is recorded, and the roll counts as settled (true).
+  bool announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextLabel &announcement);
 
-// "确定": the typed text, read as a number and truncated, becomes the person count.
-void confirmPersonCount(const std::string &typed);
+  // "关闭程序": the winner list moves into the folder of past lists, stamped with the time now.
+  void closeWinnerList();
+
+  // "确定": the typed text, read as a number and truncated, becomes the person count.
+  void confirmPersonCount(const std::string &typed);
+
+  std::int32_t personCount() const { return m_personCount; }
+  void setPersonCount(std::int32_t count) { m_personCount = count; }
+  // The number the next tick puts on show; 0 before the first roll.
+  std::int32_t pendingNumber() const { return m_pending; }
+  const std::string &runDirectory() const { return m_runDirectory; }
+  Records &records() { return m_records; }
+
+private:
+  draw::TickClock &m_clock;
+  std::string m_runDirectory;
+  std::int32_t m_pending = 0;
+  std::int32_t m_personCount = 0; // 0 at start; "确定" sets it
+  // Whom a roll may stop on when the roster asks that each person win once; "开始" makes it
+  // anew from the roster and the winner list, so edits to either count from the next roll.
+  draw::StillToWin m_stillToWin;
+  draw::RandomSource m_random;
+  Records m_records;
+};
 
 } // namespace app

@@ -2,7 +2,7 @@
 
 #include "app/fatal_error.h"
 #include "app/lifecycle.h"
-#include "app/program_state.h"
+#include "app/prize_draw.h"
 #include "app/screen_scale.h"
 #include "platform/system.h"
 #include "platform/window_system.h"
@@ -17,8 +17,6 @@
 namespace app {
 
 namespace {
-bool g_exitCleanUpRegistered = false;
-std::function<void()> g_afterExitCleanUp;
 
 // While the application object connects to the display, Qt reports a display it cannot open
 // as a fatal message, which aborts the process. Held back until the connection stands, its
@@ -57,16 +55,6 @@ bool prepareProcess() {
   return platform::prepareWindowSystem();
 }
 
-void exitCleanUp() {
-  if (!g_exitCleanUpRegistered)
-    return;
-  g_exitCleanUpRegistered = false;
-  drawSlots.reset();
-  records.reset();
-  if (g_afterExitCleanUp)
-    g_afterExitCleanUp();
-}
-
 int startUp(int argc, char **argv, const StartupOptions &options) {
   reserveMemoryForFatalError();
   if (!prepareProcess())
@@ -81,17 +69,16 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
     options.prepareApplication();
 
   // The run directory becomes the current directory; the invisible owner exists.
-  runDirectory = options.runDirectory.empty() ? platform::programDirectory() : options.runDirectory;
+  const std::string runDirectory = options.runDirectory.empty() ? platform::programDirectory() : options.runDirectory;
   platform::enterDirectory(runDirectory);
   lifecycle().invisibleOwner();
-  // The draw slots, both 0, and the records, which look at the roster and the folder once the
-  // loop runs and the tray can show what they find.
-  drawSlots = std::make_unique<DrawSlots>();
-  records = std::make_unique<Records>(*files, runDirectory);
-  QTimer::singleShot(0, records.get(), [] { records->checkAtStart(); });
-  // The exit clean-up, for the normal end only.
-  g_exitCleanUpRegistered = true;
-  g_afterExitCleanUp = options.afterExitCleanUp;
+  // The prize draw, on the system's clock and files; its records look at the roster and the
+  // folder once the loop runs and the tray can show what they find.
+  draw::SteadyTickClock clock;
+  PrizeDraw prizeDraw(clock, platform::systemFiles(), runDirectory);
+  lifecycle().setPrizeDraw(&prizeDraw);
+  Records &records = prizeDraw.records();
+  QTimer::singleShot(0, &records, [&records] { records.checkAtStart(); });
   // The start window; its created event runs inside the load.
   if (options.beforeLoad)
     options.beforeLoad();
@@ -105,10 +92,12 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
   if (lifecycle().anyWindowLoaded())
     exitCode = QApplication::exec();
   // Names that never reached the list are not dropped without a word.
-  if (const QString word = records->finalWord(); !word.isEmpty() && options.tellAtEnd)
+  if (const QString word = records.finalWord(); !word.isEmpty() && options.tellAtEnd)
     options.tellAtEnd(word);
-  // The normal end.
-  exitCleanUp();
+  // The normal end. A fatal error never gets here, so this runs at the normal end only.
+  lifecycle().setPrizeDraw(nullptr);
+  if (options.afterExitCleanUp)
+    options.afterExitCleanUp();
   platform::settleBeforeExit();
   return exitCode;
 }

@@ -30,7 +30,8 @@ struct StartupOptions {
   // Shows the host what must still be said when the program ends (names that never reached
   // the list); the log has it already.
   std::function<void(const QString &)> tellAtEnd;
-  // Runs at the end of the exit clean-up.
+  // Runs at the normal end, once the main loop has returned and the host has been told what
+  // must still be said; never after a fatal error.
   std::function<void()> afterExitCleanUp;
 };
 
@@ -41,8 +42,5 @@ int startUp(int argc, char **argv, const StartupOptions &options);
 // window system among them. False, once the standard error has said why, when there is no
 // display to show windows on at all.
 bool prepareProcess();
-
-// Releases the draw slots and the records; runs at most once, at the normal end.
-void exitCleanUp();
 
 } // namespace app

@@ -33,7 +33,7 @@
 // plain program's 1.401 (0.60): the 2x picture and the glyphs were rescaled on every tick.
 
 #include "app/lifecycle.h"
-#include "app/program_state.h"
+#include "app/prize_draw.h"
 #include "app/startup.h"
 #include "bench/child_runs.h"
 #include "ui/draw_window.h"
@@ -192,8 +192,8 @@ int programChild(char **argv, int ticks, bool filled) {
   options.startWindow = &ui::drawWindowSlot;
   TickSpan span(ticks, [] { app::lifecycle().closeRequest(ui::drawWindowSlot); });
   options.beforeLoop = [&span, filled] {
-    app::personCount = kPersonCount;
     auto *window = ui::drawWindowSlot.as<ui::DrawWindow>();
+    window->prizeDraw().setPersonCount(kPersonCount);
     QObject::connect(window->findChild<ui::WindowTimer *>(QStringLiteral("时钟1")), &ui::WindowTimer::elapsed,
                      [&span] { span.onTick(); });
     const auto start = [window] {

@@ -88,9 +88,9 @@ bool isClickerKey(const QKeyEvent &event) {
 } // namespace
 
 app::WindowSlot drawWindowSlot("draw", /*ownedByInvisibleOwner=*/false,
-                               [](QWidget *owner) { return new DrawWindow(owner); });
+                               [](QWidget *owner, app::PrizeDraw &draw) { return new DrawWindow(owner, draw); });
 
-DrawWindow::DrawWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindowHint) {
+DrawWindow::DrawWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(owner, draw, Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("drawWindow"));
   setWindowTitle(QString());
   setAttribute(Qt::WA_OpaquePaintEvent); // the background covers every pixel
@@ -180,14 +180,14 @@ void DrawWindow::layOut() {
 // A stopped roll starts anew: the draw learns who may still win (with each person winning once).
 void DrawWindow::onStartClicked() {
   if (rollTimer->period() == 0)
-    app::startRoll();
+    prizeDraw().startRoll();
   rollTimer->setPeriod(kRollingPeriod);
 }
 
 void DrawWindow::onStopClicked() {
   rollTimer->setPeriod(0);
   if (m_rollToRecord)
-    m_rollToRecord = !app::announceAndRecord(*numberLabel, *announcementLabel);
+    m_rollToRecord = !prizeDraw().announceAndRecord(*numberLabel, *announcementLabel);
 }
 
 // Waits in the settings window's nested loop; this window may be gone when the load returns,
@@ -198,7 +198,7 @@ void DrawWindow::onSettingsClicked() { app::lifecycle().load(settingsWindowSlot,
 void DrawWindow::onCloseMarkPressed() { app::lifecycle().destroy(drawWindowSlot); }
 
 void DrawWindow::onTimerElapsed() {
-  app::rollNumber(*numberLabel);
+  prizeDraw().rollNumber(*numberLabel);
   m_rollToRecord = true;
 }
 

@@ -22,7 +22,7 @@ public:
   // The stage's size, the largest of the program's windows.
   static constexpr QSize kSize{1024, 768};
 
-  explicit DrawWindow(QWidget *owner);
+  DrawWindow(QWidget *owner, app::PrizeDraw &draw);
 
   void created() override;
 

@@ -2,7 +2,6 @@
 
 #include "app/lifecycle.h"
 #include "app/prize_draw.h"
-#include "app/program_state.h"
 #include "draw/gbk.h"
 #include "ui/control_theme.h"
 #include "ui/draw_window.h"
@@ -31,9 +30,9 @@ constexpr QSize kBoxSize(50, 50);
 } // namespace
 
 app::WindowSlot giftWindowSlot("gift", /*ownedByInvisibleOwner=*/true,
-                               [](QWidget *owner) { return new GiftWindow(owner); });
+                               [](QWidget *owner, app::PrizeDraw &draw) { return new GiftWindow(owner, draw); });
 
-GiftWindow::GiftWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindowHint) {
+GiftWindow::GiftWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(owner, draw, Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("giftWindow"));
   setWindowTitle(QString());
   setGeometry(QRect(QPoint(50, 50), kBoxSize));
@@ -57,8 +56,7 @@ void GiftWindow::created() {
   // and with it what the program has to tell, within a second.
   QTimer::singleShot(1000, this, &GiftWindow::showTrayIcon);
   // What the program tells the host goes to the host's screen, never to the stage.
-  if (app::records)
-    connect(app::records.get(), &app::Records::notice, m_tray, &TrayIcon::showMessage);
+  connect(&prizeDraw().records(), &app::Records::notice, m_tray, &TrayIcon::showMessage);
   const QScreen *screen = QGuiApplication::primaryScreen();
   move((screen ? screen->geometry().width() : 0) - 100, y());
   connect(windowHandle(), &QWindow::screenChanged, this, &GiftWindow::fitToScreen, Qt::QueuedConnection);
@@ -94,7 +92,8 @@ void GiftWindow::openDrawWindow() { app::lifecycle().load(drawWindowSlot); }
 
 void GiftWindow::closeProgram() {
   // The list goes first, then the windows: the draw window, if open, before the gift window.
-  app::closeWinnerList();
+  if (auto *gift = giftWindowSlot.as<GiftWindow>())
+    gift->prizeDraw().closeWinnerList();
   if (app::lifecycle().isLoaded(drawWindowSlot))
     app::lifecycle().destroy(drawWindowSlot);
   app::lifecycle().destroy(giftWindowSlot);

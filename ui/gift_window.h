@@ -18,7 +18,7 @@ extern app::WindowSlot giftWindowSlot;
 class GiftWindow : public app::ProgramWindow {
   Q_OBJECT
 public:
-  explicit GiftWindow(QWidget *owner);
+  GiftWindow(QWidget *owner, app::PrizeDraw &draw);
 
   void created() override;
   void aboutToBeDestroyed() override;

@@ -82,11 +82,14 @@ QPushButton *makeButton(QWidget *parent, const char *objectName, const std::stri
 } // namespace
 
 app::WindowSlot settingsWindowSlot("settings", /*ownedByInvisibleOwner=*/true,
-                                   [](QWidget *owner) { return new SettingsWindow(owner); });
+                                   [](QWidget *owner, app::PrizeDraw &draw) {
+                                     return new SettingsWindow(owner, draw);
+                                   });
 
-SettingsWindow::SettingsWindow(QWidget *owner)
-    : ProgramWindow(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint) {
+SettingsWindow::SettingsWindow(QWidget *owner, app::PrizeDraw &draw)
+    : ProgramWindow(owner, draw,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("settingsWindow"));
   setWindowTitle(displayText(kTitle));
   QPalette p = palette();
@@ -153,7 +156,7 @@ void SettingsWindow::onConfirmClicked() {
   // The same scheme again changes nothing visible; it keeps every window themed should the
   // application's style have been replaced since start-up.
   applyControlTheme(OliveGreenScheme);
-  app::confirmPersonCount(countEdit->boxText());
+  prizeDraw().confirmPersonCount(countEdit->boxText());
 }
 
 void SettingsWindow::onQuitClicked() { app::lifecycle().destroy(settingsWindowSlot); }

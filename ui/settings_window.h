@@ -19,7 +19,7 @@ extern app::WindowSlot settingsWindowSlot;
 class SettingsWindow : public app::ProgramWindow {
   Q_OBJECT
 public:
-  explicit SettingsWindow(QWidget *owner);
+  SettingsWindow(QWidget *owner, app::PrizeDraw &draw);
 
   // Handlers of the window's events, one each.
   void onConfirmClicked(); // confirmButton: take the person count from countEdit

@@ -3,7 +3,7 @@
 #include "support/scenarios.h"
 
 #include "app/lifecycle.h"
-#include "app/program_state.h"
+#include "app/prize_draw.h"
 #include "draw/winner_list.h"
 #include "support/program_fixture.h"
 #include "ui/draw_window.h"
@@ -40,9 +40,10 @@ void closeProgramWhileSettingsOpen(std::function<void()> closeSettings) {
       report(QStringLiteral("settings-open draw-enabled %1 gift-enabled %2")
                  .arg(ui::drawWindowSlot.window()->isEnabled() ? 1 : 0)
                  .arg(ui::giftWindowSlot.window()->isEnabled() ? 1 : 0));
+      const std::string runDirectory = ui::giftWindowSlot.window()->prizeDraw().runDirectory();
       ui::GiftWindow::closeProgram();
-      step([closeSettings] {
-        const QString list = QString::fromStdString(draw::winnerListPath(app::runDirectory));
+      step([closeSettings, runDirectory] {
+        const QString list = QString::fromStdString(draw::winnerListPath(runDirectory));
         report(QStringLiteral("after-close-program draw %1 gift %2 settings %3 list %4 quit %5")
                    .arg(loaded(ui::drawWindowSlot))
                    .arg(loaded(ui::giftWindowSlot))

@@ -3,7 +3,7 @@
 #include "support/scenarios.h"
 
 #include "app/lifecycle.h"
-#include "app/program_state.h"
+#include "app/prize_draw.h"
 #include "app/startup.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
@@ -49,7 +49,8 @@ void chooseFromPopup(const QString &item) {
 // opens from it (its outer edge too), and "关闭程序".
 VOSTREL_SCENARIO(windowPlacement) {
   report(QStringLiteral("gift ") + rectText(ui::giftWindowSlot.window()->geometry()));
-  report(QStringLiteral("person-count %1 pending %2").arg(app::personCount).arg(app::drawSlots->element(1)));
+  const app::PrizeDraw &draw = ui::giftWindowSlot.window()->prizeDraw();
+  report(QStringLiteral("person-count %1 pending %2").arg(draw.personCount()).arg(draw.pendingNumber()));
   step([] { ui::GiftWindow::openDrawWindow(); });
   step([] {
     if (const QWidget *w = ui::drawWindowSlot.window()) {
@@ -100,7 +101,8 @@ VOSTREL_SCENARIO(fatalOnDestroyingUnloadedWindow) {
 }
 
 namespace {
-app::WindowSlot failingStartWindow("failing", true, [](QWidget *) -> app::ProgramWindow * { return nullptr; });
+app::WindowSlot failingStartWindow("failing", true,
+                                   [](QWidget *, app::PrizeDraw &) -> app::ProgramWindow * { return nullptr; });
 const support::ScenarioRegistration startWindowFails(
     "startWindowFails", [] {},
     [](app::StartupOptions &options) {

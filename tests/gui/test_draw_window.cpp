@@ -2,7 +2,6 @@
 // buttons, closing, dialog mode, and pixels read back from the window. Where it lands on
 // screens of several sizes is checked beside the gift box, in test_shell.
 #include "app/lifecycle.h"
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
 #include "support/gui_test_main.h"
@@ -277,7 +276,7 @@ private slots:
     const std::string run = m_program.runDirectory();
     support::RunDirectory::writeAt(run + "/" + support::kRoster, support::roster({"0=甲", "1=乙"}));
     support::RunDirectory::remove(run + "/" + support::kList);
-    app::personCount = 1;
+    m_program.draw().setPersonCount(1);
     QWidget *w = openDrawWindow();
     button("按钮2")->setFocus();
     QSignalSpy ticks(rollTimer(), &ui::WindowTimer::elapsed);
@@ -336,15 +335,15 @@ private slots:
   // A worked draw: clock 1000 then 1020, person count 10, draws 5 then 4.
   void ticksShowTheNumberDrawnOneTickBefore() {
     openDrawWindow();
-    app::personCount = 10;
+    m_program.draw().setPersonCount(10);
     QCOMPARE(number(), draw::gbk("0000"));
     emit rollTimer()->elapsed();
     QCOMPARE(number(), std::string("0"));
-    QCOMPARE(app::drawSlots->element(1), 5);
+    QCOMPARE(m_program.draw().pendingNumber(), 5);
     m_program.clock.ms = 1020;
     emit rollTimer()->elapsed();
     QCOMPARE(number(), std::string("5"));
-    QCOMPARE(app::drawSlots->element(1), 4);
+    QCOMPARE(m_program.draw().pendingNumber(), 4);
     app::lifecycle().closeRequest(ui::drawWindowSlot);
     flushQueue();
     openDrawWindow();
@@ -496,7 +495,7 @@ private slots:
   void numberChangeLeavesNoTraceAndTheCloseMarkStaysOnTop() {
     QWidget *w = openDrawWindow();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    app::personCount = 30000;
+    m_program.draw().setPersonCount(30000);
     label("透明标签1")->setLabelText("88888888");
     flushQueue();
     QCoreApplication::processEvents();

@@ -3,7 +3,6 @@
 // directory.
 
 #include "app/prize_draw.h"
-#include "app/program_state.h"
 #include "app/records.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
@@ -54,12 +53,12 @@ class EachWinsOnceTest : public QObject {
   Press roll(int ticks = 3) {
     FakeLabel numberOnShow("0000");
     FakeLabel announcement;
-    app::startRoll();
+    m_program.draw().startRoll();
     for (int i = 0; i < ticks; ++i) {
       m_program.clock.ms += 20;
-      app::rollNumber(numberOnShow);
+      m_program.draw().rollNumber(numberOnShow);
     }
-    const bool settled = app::announceAndRecord(numberOnShow, announcement);
+    const bool settled = m_program.draw().announceAndRecord(numberOnShow, announcement);
     return {announcement.labelText(), settled};
   }
 
@@ -111,7 +110,7 @@ private slots:
     m_dir->write(kRoster, rosterOf(kOn, lines));
     if (!listBefore.empty())
       m_dir->write(kList, gbk(listBefore));
-    app::personCount = count;
+    m_program.draw().setPersonCount(count);
 
     const std::size_t before = listNames().size();
     for (std::size_t press = 1; press <= winners.size(); ++press) {
@@ -145,7 +144,7 @@ private slots:
   void withoutTheOptionRepeatsStillHappen() {
     QFETCH(std::string, settings);
     m_dir->write(kRoster, rosterOf(settings, {"1=甲", "2=乙", "3=丙", "4=丁", "5=戊"}));
-    app::personCount = 5;
+    m_program.draw().setPersonCount(5);
     for (int press = 0; press < 7; ++press)
       QVERIFY(roll().announcement != gbk("名单上的人都已中奖"));
     const Lines names = listNames();
@@ -159,24 +158,24 @@ private slots:
     m_dir->write(kRoster, rosterOf(kOn, {"1=甲", "2=乙"}));
     m_files.emplace();
     m_files->writesFail = true;
-    app::records = std::make_unique<app::Records>(*m_files, m_dir->path());
-    app::personCount = 2;
+    m_program.reset(m_dir->path(), &*m_files);
+    m_program.draw().setPersonCount(2);
 
     const Press first = roll();
-    QCOMPARE(app::records->list().waiting().size(), std::size_t(1));
-    const std::string waiting = app::records->list().waiting().front();
+    QCOMPARE(m_program.draw().records().list().waiting().size(), std::size_t(1));
+    const std::string waiting = m_program.draw().records().list().waiting().front();
     QCOMPARE(first.announcement, support::announcementFor(waiting));
     const Press second = roll();
     QVERIFY(second.announcement != first.announcement);
-    QCOMPARE(app::records->list().waiting().size(), std::size_t(2));
+    QCOMPARE(m_program.draw().records().list().waiting().size(), std::size_t(2));
     QCOMPARE(roll().announcement, gbk("名单上的人都已中奖"));
-    QCOMPARE(app::records->list().waiting().size(), std::size_t(2));
+    QCOMPARE(m_program.draw().records().list().waiting().size(), std::size_t(2));
   }
 
   // The roster is read at each "开始": an edit switches the option on from the next roll.
   void theRosterCountsFromTheNextRoll() {
     m_dir->write(kRoster, rosterOf(std::string(), {"1=甲"}));
-    app::personCount = 1;
+    m_program.draw().setPersonCount(1);
     roll();
     roll();
     QCOMPARE(listNames(), (Lines{"甲", "甲"}));

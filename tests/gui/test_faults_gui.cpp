@@ -2,7 +2,6 @@
 // is not valid GBK, a run directory that goes away and comes back, a disk that is full.
 
 #include "app/lifecycle.h"
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
 #include "draw/roster.h"

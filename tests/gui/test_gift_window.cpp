@@ -1,7 +1,6 @@
 // The gift window inside one process: the ways that open the draw window, the program menu
 // and its two placements, dragging, and the tray icon's tip.
 #include "app/lifecycle.h"
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"

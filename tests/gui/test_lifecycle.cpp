@@ -15,10 +15,12 @@ namespace {
 
 class PlainWindow : public app::ProgramWindow {
 public:
-  explicit PlainWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindowHint) { resize(120, 80); }
+  PlainWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(owner, draw, Qt::FramelessWindowHint) {
+    resize(120, 80);
+  }
 };
 
-app::ProgramWindow *makePlain(QWidget *owner) { return new PlainWindow(owner); }
+app::ProgramWindow *makePlain(QWidget *owner, app::PrizeDraw &draw) { return new PlainWindow(owner, draw); }
 
 // Two windows with a taskbar button of their own, one owned window, and a dialog.
 app::WindowSlot freeA("freeA", false, makePlain);
@@ -29,7 +31,7 @@ app::WindowSlot dialog("dialog", false, makePlain);
 // A window whose button waits in dialog mode, like the draw window's "设置".
 class WaitingWindow : public app::ProgramWindow {
 public:
-  explicit WaitingWindow(QWidget *owner) : ProgramWindow(owner, Qt::FramelessWindowHint) {
+  WaitingWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(owner, draw, Qt::FramelessWindowHint) {
     resize(200, 100);
     button = new QPushButton(QStringLiteral("wait"), this);
     button->setObjectName(QStringLiteral("waitButton"));
@@ -37,7 +39,8 @@ public:
   }
   QPushButton *button;
 };
-app::WindowSlot waiting("waiting", false, [](QWidget *owner) { return new WaitingWindow(owner); });
+app::WindowSlot waiting("waiting", false,
+                        [](QWidget *owner, app::PrizeDraw &draw) { return new WaitingWindow(owner, draw); });
 
 using support::flushQueue;
 

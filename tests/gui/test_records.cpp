@@ -4,7 +4,6 @@
 
 #include "app/host_notices.h"
 #include "app/lifecycle.h"
-#include "app/program_state.h"
 #include "app/records.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
@@ -73,23 +72,29 @@ class RecordsTest : public QObject {
   std::optional<support::RunDirectory> m_dir;
   std::optional<FailingFiles> m_files;
 
-  // The program's records on files that fail where the test says; a spy on what the host hears.
+  // The program started again, with the draw window, on files that fail where the test says; a
+  // spy on what the host hears.
   std::unique_ptr<QSignalSpy> recordsOnFailingFiles() {
+    m_program.end();
     m_files.emplace();
-    app::records = std::make_unique<app::Records>(*m_files, m_dir->path());
-    return std::make_unique<QSignalSpy>(app::records.get(), &app::Records::notice);
+    startWithDrawWindow(&*m_files);
+    return std::make_unique<QSignalSpy>(&m_program.draw().records(), &app::Records::notice);
+  }
+
+  // The first tick of the program shows 0, every later one 1 (a person count of 1).
+  void startWithDrawWindow(platform::FileLayer *files = nullptr) {
+    QVERIFY(m_program.start(m_dir->path(), files));
+    m_program.draw().setPersonCount(1);
+    app::lifecycle().load(ui::drawWindowSlot);
+    QVERIFY(ui::drawWindowSlot.window());
   }
 
 private slots:
   void init() {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
-    // The first tick of the program shows 0, every later one 1 (a person count of 1).
     m_dir->write(kRoster, support::roster({"0=甲", "1=乙", "0000=初始"}));
-    QVERIFY(m_program.start(m_dir->path()));
-    app::personCount = 1;
-    app::lifecycle().load(ui::drawWindowSlot);
-    QVERIFY(ui::drawWindowSlot.window());
+    startWithDrawWindow();
   }
   void cleanup() {
     m_program.end();
@@ -159,7 +164,7 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(m_dir->read(kList), Bytes(gbk("前\r\n甲\r\n乙")), 20 * app::Records::kRetryMs);
     QCOMPARE(spy->size(), 2);
     QVERIFY2(spy->at(1).at(1).toString().contains(QStringLiteral(" 2 ")), qPrintable(spy->at(1).at(1).toString()));
-    QVERIFY(app::records->list().waiting().empty());
+    QVERIFY(m_program.draw().records().list().waiting().empty());
   }
 
   // WPS holds the roster: "暂停" shows the congratulation without a name at once, records no
@@ -244,7 +249,7 @@ private slots:
     tick();
     clickStop();
 
-    const QString word = app::records->finalWord();
+    const QString word = m_program.draw().records().finalWord();
 
     QVERIFY2(word.contains(QStringLiteral("1. 甲")) && word.contains(QStringLiteral("2. 乙")), qPrintable(word));
     QCOMPARE(m_dir->read(kList), Bytes());

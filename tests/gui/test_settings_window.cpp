@@ -1,7 +1,6 @@
 // The settings window: its controls and look, the person count that "确定" stores, and the
 // ways it closes, opened as the host opens it, by "设置" in the draw window (dialog mode).
 #include "app/lifecycle.h"
-#include "app/program_state.h"
 #include "draw/gbk.h"
 #include "draw/winner_list.h"
 #include "support/gui_test_main.h"
@@ -130,8 +129,8 @@ class SettingsWindowTest : public QObject {
     auto *start = control<QPushButton>(ui::drawWindowSlot, "按钮1");
     if (!timer || !number || !start)
       return nullptr;
-    connect(timer, &ui::WindowTimer::elapsed, this, [log, number] {
-      log->pending.push_back(app::drawSlots->element(1));
+    connect(timer, &ui::WindowTimer::elapsed, this, [this, log, number] {
+      log->pending.push_back(m_program.draw().pendingNumber());
       log->shown.push_back(number->labelText());
     });
     QTest::mouseClick(start, Qt::LeftButton);
@@ -389,12 +388,12 @@ private slots:
   void confirmStoresTheCountOfTheTypedText() {
     QFETCH(QString, typed);
     QFETCH(int, count);
-    app::personCount = 77;
+    m_program.draw().setPersonCount(77);
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
       typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), ui::gbkText(typed));
       QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
-      QCOMPARE(app::personCount, count);
+      QCOMPARE(m_program.draw().personCount(), count);
       // No message, no change: the window stays open with the typed text.
       QVERIFY(settingsLoaded() && !ui::settingsWindowSlot.hasDestructionMark());
       QCOMPARE(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2")->text(), typed);
@@ -411,9 +410,9 @@ private slots:
       QTest::mouseClick(confirm, Qt::LeftButton);
       typeInto(box, "7");
       QTest::mouseClick(confirm, Qt::LeftButton);
-      QCOMPARE(app::personCount, 7);
+      QCOMPARE(m_program.draw().personCount(), 7);
     }));
-    QCOMPARE(app::personCount, 7);
+    QCOMPARE(m_program.draw().personCount(), 7);
   }
 
   void closingWithoutConfirmKeepsTheEarlierCount_data() {
@@ -447,7 +446,7 @@ private slots:
       closedAsExpected = !settingsLoaded();
     }));
     QVERIFY(closedAsExpected);
-    QCOMPARE(app::personCount, 12);
+    QCOMPARE(m_program.draw().personCount(), 12);
     QVERIFY(drawWindow()->isEnabled());
   }
 
@@ -464,7 +463,7 @@ private slots:
     QFETCH(QString, box);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    app::personCount = 5;
+    m_program.draw().setPersonCount(5);
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
       auto *edit = w->findChild<QLineEdit *>(box);
@@ -472,19 +471,19 @@ private slots:
       QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
       flushQueue();
       QVERIFY(settingsLoaded() && !ui::settingsWindowSlot.hasDestructionMark());
-      QCOMPARE(app::personCount, 5);
+      QCOMPARE(m_program.draw().personCount(), 5);
       QCOMPARE(w->focusWidget(), edit); // focus does not move on Enter either
     }));
   }
 
   void placeholdersChangeNothing() {
-    app::personCount = 9;
+    m_program.draw().setPersonCount(9);
     QVERIFY(pressSet([&] {
       QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮2"), Qt::LeftButton);
       typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框1"), "40");
       flushQueue();
       QVERIFY(settingsLoaded() && !ui::settingsWindowSlot.hasDestructionMark());
-      QCOMPARE(app::personCount, 9);
+      QCOMPARE(m_program.draw().personCount(), 9);
     }));
   }
 
@@ -493,13 +492,13 @@ private slots:
       typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), "30");
       QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
     }));
-    QCOMPARE(app::personCount, 30);
+    QCOMPARE(m_program.draw().personCount(), 30);
     flushQueue();
     QVERIFY(pressSet([&] {
       QCOMPARE(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2")->text(), QString());
       QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
     }));
-    QCOMPARE(app::personCount, 0);
+    QCOMPARE(m_program.draw().personCount(), 0);
   }
 
   // --- Dialog mode with the draw window behind ----------------------------------------------
@@ -532,7 +531,7 @@ private slots:
   // A wide roll narrowed to one person: the very next tick after "确定" draws 1, and the tick
   // after it shows that 1.
   void newCountBoundsTheVeryNextTick() {
-    app::personCount = 30000;
+    m_program.draw().setPersonCount(30000);
     app::lifecycle().load(ui::drawWindowSlot);
     std::shared_ptr<TickLog> log = startRolling();
     QVERIFY(log);

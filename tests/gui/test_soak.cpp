@@ -8,7 +8,6 @@
 // the three counts, to look at one kind of cycle alone or to run longer.
 
 #include "app/lifecycle.h"
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "draw/gbk.h"
 #include "draw/roster.h"
@@ -221,7 +220,7 @@ private slots:
     std::ofstream(draw::rosterPath(m_run.path().toStdString()), std::ios::binary) << roster;
 
     QVERIFY(m_program.start(m_run.path().toStdString()));
-    app::personCount = 50;
+    m_program.draw().setPersonCount(50);
   }
 
   void cleanupTestCase() { m_program.end(); }

@@ -1,7 +1,6 @@
 #include "support/program_fixture.h"
 
 #include "app/lifecycle.h"
-#include "app/program_state.h"
 #include "platform/system.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
@@ -12,25 +11,17 @@
 
 namespace support {
 
-namespace {
-draw::TickClock *const programClock = app::tickClock;
-} // namespace
-
-void ProgramFixture::reset(const std::string &runDirectory) {
+void ProgramFixture::reset(const std::string &runDirectory, platform::FileLayer *files) {
   app::lifecycle().resetForTest();
-  app::drawSlots = std::make_unique<app::DrawSlots>();
-  app::personCount = 0;
-  app::stillToWin = {};
-  app::randomSource = {};
   clock.ms = 1000;
-  app::tickClock = &clock;
-  app::files = &platform::systemFiles();
-  app::runDirectory = runDirectory.empty() ? this->runDirectory() : runDirectory;
-  app::records = std::make_unique<app::Records>(*app::files, app::runDirectory);
+  app::lifecycle().setPrizeDraw(nullptr);
+  m_draw = std::make_unique<app::PrizeDraw>(clock, files ? *files : platform::systemFiles(),
+                                            runDirectory.empty() ? this->runDirectory() : runDirectory);
+  app::lifecycle().setPrizeDraw(m_draw.get());
 }
 
-bool ProgramFixture::start(const std::string &runDirectory) {
-  reset(runDirectory);
+bool ProgramFixture::start(const std::string &runDirectory, platform::FileLayer *files) {
+  reset(runDirectory, files);
   const bool loaded = app::lifecycle().load(ui::giftWindowSlot);
   app::lifecycle().setLoopRunning();
   return loaded;
@@ -38,10 +29,8 @@ bool ProgramFixture::start(const std::string &runDirectory) {
 
 void ProgramFixture::end() {
   closeAllWindows();
-  app::drawSlots.reset();
-  app::records.reset();
-  app::tickClock = programClock;
-  app::files = &platform::systemFiles();
+  app::lifecycle().setPrizeDraw(nullptr);
+  m_draw.reset();
 }
 
 void flushQueue() {

@@ -1,18 +1,20 @@
 #pragma once
-// The program inside a test process: every program-wide variable as start-up leaves it, a
-// fixed tick clock the test moves, its queue driven by hand, and its windows closed between
-// tests.
+// The program inside a test process: a prize draw of the test's own as start-up makes one, on
+// a fixed tick clock the test moves and the files the test gives, its queue driven by hand, and
+// its windows closed between tests.
 //
 //   support::ProgramFixture m_program;
 //   void init() { QVERIFY(m_program.start()); }   // the gift window loaded, as after start-up
 //   void cleanup() { m_program.end(); }
 
 #include "app/lifecycle.h"
+#include "app/prize_draw.h"
 #include "support/fakes.h"
 
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 
 namespace support {
@@ -25,18 +27,22 @@ public:
   // A run directory of the fixture's own, empty at first, kept for the whole test case.
   std::string runDirectory() const { return m_runDirectory.path().toStdString(); }
 
-  // Draw slots 0 and 0, person count 0, no winner list text, a fresh random source and
-  // lifecycle, the clock at 1000 ms, and the run directory given (the fixture's own if empty).
-  void reset(const std::string &runDirectory = std::string());
+  // A fresh prize draw (nothing pending, person count 0, a fresh random source) in the run
+  // directory given (the fixture's own if empty) on the files given (the system's if none),
+  // a fresh lifecycle, and the clock at 1000 ms.
+  void reset(const std::string &runDirectory = std::string(), platform::FileLayer *files = nullptr);
   // reset(), then the gift window loaded and the loop marked running, as start-up leaves the
   // program. False when the gift window could not be loaded.
-  bool start(const std::string &runDirectory = std::string());
-  // Closes every window of the program, carries the queue out, releases the draw slots and
-  // gives the program its own clock back.
+  bool start(const std::string &runDirectory = std::string(), platform::FileLayer *files = nullptr);
+  // Closes every window of the program, carries the queue out and lets the prize draw go.
   void end();
+
+  // The prize draw of the last reset.
+  app::PrizeDraw &draw() const { return *m_draw; }
 
 private:
   QTemporaryDir m_runDirectory;
+  std::unique_ptr<app::PrizeDraw> m_draw;
 };
 
 // The control of that object name (UTF-8) and kind in the window a slot holds; null when the

@@ -4,7 +4,7 @@
 #include "support/scenarios.h"
 
 #include "app/lifecycle.h"
-#include "app/program_state.h"
+#include "app/prize_draw.h"
 #include "support/program_fixture.h"
 #include "ui/draw_window.h"
 #include "ui/edit_box.h"
@@ -57,7 +57,7 @@ VOSTREL_SCENARIO(settingsOverTheStage) {
         QObject::connect(count, &QLineEdit::textChanged,
                          [](const QString &text) { report(QStringLiteral("typed ") + text); });
         QObject::connect(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), &QPushButton::clicked, [] {
-          report(QStringLiteral("count %1").arg(app::personCount));
+          report(QStringLiteral("count %1").arg(ui::giftWindowSlot.window()->prizeDraw().personCount()));
           app::lifecycle().closeRequest(ui::settingsWindowSlot);
           ui::GiftWindow::closeProgram();
         });

@@ -1,7 +1,6 @@
 // The gift window on a real X server: kept off the taskbar, and its tray icon in a real
 // notification area (trayer), clicked with xdotool.
 #include "app/lifecycle.h"
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
