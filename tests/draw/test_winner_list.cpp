@@ -13,21 +13,20 @@
 
 using draw::gbk;
 using support::announcementFor;
+using support::Bytes;
 using support::FailingFiles;
 using support::FakeLabel;
 using support::kList;
 using support::kRoster;
+using support::kZhangSan;
 using support::RunDirectory;
 
 namespace {
 
-using Bytes = std::optional<std::string>;
 using Numbers = std::vector<std::string>;
 using State = draw::RosterEntry::State;
 using Access = platform::FileLayer::WriteAccess;
 using Files = std::map<std::string, std::string>;
-
-const std::string kZhangSan = "\xD5\xC5\xC8\xFD"; // 张三 in GBK
 
 } // namespace
 

@@ -24,16 +24,14 @@
 
 using draw::gbk;
 using support::announcementFor;
+using support::Bytes;
 using support::kList;
 using support::kRoster;
+using support::kZhangSan;
 using support::press;
 using support::RunDirectory;
 
 namespace {
-
-using Bytes = std::optional<std::string>;
-
-const std::string kZhangSan = "\xD5\xC5\xC8\xFD"; // 张三 in GBK
 
 bool underWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
