@@ -327,7 +327,7 @@ void TestWinnerList::unreadableListIsLeftUntouched() {
 }
 
 // A roster that is not there, is held by another program, or has no section 名单 names nobody:
-// the stage says "恭喜中奖了！" as always, but no blank line goes into the list.
+// the stage says "恭喜中奖了！" as for any roll, but no blank line goes into the list.
 void TestWinnerList::rosterWithoutNamesRecordsNothing_data() {
   QTest::addColumn<Bytes>("rosterFile");
   QTest::addColumn<bool>("unreadable");
