@@ -233,7 +233,8 @@ void Lifecycle::destroy(WindowSlot &w) {
 void Lifecycle::closeRequest(WindowSlot &w) {
   if (!w.m_window)
     return;
-  // No window of this program refuses to close, so the can-close step always goes ahead.
+  // A close request always succeeds: no window of this program has anything to confirm
+  // first. The windows it disabled are enabled again, and it goes at once.
   restoreDisabled(w);
   carryOutDestruction(w);
 }

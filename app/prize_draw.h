@@ -26,7 +26,7 @@ public:
   // once. If so, who is still to win is taken from the roster and the winner list as they
   // stand now, and the number the first tick shows is drawn afresh among them, so no number of
   // this roll belongs to someone who has won; if nobody is left, the roll shows 0. Otherwise
-  // nothing changes: the roll draws from 1 to the person count, as ever.
+  // the roll draws from 1 to the person count.
   void startRoll();
 
   // A tick of the rolling number: the number drawn last goes on show, the next one is drawn.

@@ -3,7 +3,7 @@
 // system take. Texts stay code-page bytes inside the program; only the edges convert.
 //
 // The code page is GBK (code page 936), and GB18030 beyond it: a character GBK holds takes its
-// GBK bytes, so every text GBK can carry keeps the bytes it always had; any other character
+// GBK bytes, so a text GBK can carry is plain GBK to any reader of the files; any other character
 // takes its GB18030 form, a two-byte code GBK leaves unassigned or a four-byte sequence (lead
 // byte 81-FE, then 30-39, 81-FE, 30-39). GB18030 is GBK's superset, so a GBK reader reads the
 // GBK part alike and a GB18030 reader reads it all.

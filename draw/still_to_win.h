@@ -7,7 +7,7 @@
 // Then a roll draws only among the people who have not won yet. Who has won is read from the
 // winner list at "开始", as the folder holds it then, together with the names still waiting to
 // be written into it; the roster is read there too, so an edit counts from the next roll on.
-// Without the line, or with any other value, a roll draws from 1 to the person count as ever.
+// Without the line, or with any other value, a roll draws from 1 to the person count.
 
 #include "draw/profile.h"
 #include "draw/random.h"
@@ -44,8 +44,8 @@ StillToWin stillToWin(std::string_view rosterBytes, const std::vector<std::strin
                       std::int32_t personCount);
 
 // From the roster and the winner list of a run directory as they stand now, and the names
-// waiting for the list. A roster that cannot be read leaves the option off: the roll goes on as
-// ever, and "暂停" tells the host what is wrong with the roster, as it always does. A list that
+// waiting for the list. A roster that cannot be read leaves the option off: the roll draws from
+// 1 to the person count, and "暂停" tells the host what is wrong with the roster. A list that
 // cannot be read counts as holding only the names waiting for it.
 StillToWin stillToWin(platform::FileLayer &files, const std::string &runDirectory,
                       const std::deque<std::string> &waiting, std::int32_t personCount);

@@ -52,9 +52,10 @@ private:
   QSize deviceSize() const;
   QImage paintedStage() const;
 
-  // The controls, bottom of the stacking order first. Each is named here by its role and
-  // carries its designer name as object name, by which the tests and benches find it; the
-  // m_ members below are the window's own state, not controls.
+  // The controls, bottom of the stacking order first, each named here by its role. The name
+  // after it is its object name: the tests, the test harness's scenarios and the benches find
+  // the control by it, and nothing else reads it. The m_ members below are the window's own
+  // state, not controls.
   TransparentLabel *numberLabel;       // 透明标签1: the rolling number
   TransparentLabel *announcementLabel; // 透明标签2: the name announced for the number
   WindowTimer *rollTimer;              // 时钟1: its ticks roll the number

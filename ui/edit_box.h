@@ -1,6 +1,7 @@
 #pragma once
 // The edit box: the standard single-line text entry, with a text colour, a background colour
-// and one of two borders. It stays a QLineEdit, so the control theme's style draws its frame.
+// and one of two border kinds. It stays a framed QLineEdit, so the control theme's style draws
+// its frame.
 
 #include <QColor>
 #include <QLineEdit>
@@ -11,10 +12,10 @@ namespace ui {
 
 class EditBox : public QLineEdit {
   Q_OBJECT
-  // The border kind, for the theme to read; a themed edit box with either border gets the
-  // theme's one-pixel frame in place of its own.
-  Q_PROPERTY(int border READ border)
 public:
+  // The border kind the box was made with. Both kinds draw alike: the box keeps QLineEdit's
+  // frame, and the control theme gives every framed line edit the same one-pixel frame
+  // whatever its kind (OliveStyle::themesEdit looks only at hasFrame()).
   enum Border { Sunken = 0, StaticEdge = 1 };
 
   explicit EditBox(Border border, QWidget *parent = nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // A window's menu, its items in order with their levels, and the two ways this program shows
-// it: as a pop-up at the pointer and as the tray pop-up to the left of the pointer. The menu
-// bar is never shown.
+// it: as a pop-up at the pointer and as the tray pop-up to the left of the pointer. No window
+// has a menu bar: the menu shows only as one of these pop-ups.
 
 #include <QPoint>
 

@@ -35,9 +35,9 @@ private:
 
   qreal m_zoom = 1; // below 1 on a screen too small for the stage, as every window there
 
-  // The controls, in the order they are made, which is also their tab order. Each is named
-  // here by its role and carries its designer name as object name, by which the tests and
-  // benches find it.
+  // The controls, in the order they are made, which is also their tab order, each named here
+  // by its role. The name after it is its object name: the tests and the test harness's
+  // scenarios find the control by it, and nothing else reads it.
   GroupBox *peoplePanel;          // 分组框1 "人员设定"
   StaticLabel *countCaption;      // 标签1 "人数："
   EditBox *countEdit;             // 编辑框2: the person count the host types

@@ -34,7 +34,7 @@ public:
   // a right release is a tray event.
   void setMenu(QMenu *menu);
 
-  // Set tray icon: the image chosen from the ICO bytes by iconImageForWidth, the tip cut to 62
+  // Shows the icon: the image chosen from the ICO bytes by iconImageForWidth, the tip cut to 62
   // bytes. Without an image an existing icon is removed. With no notification area yet the
   // icon appears as soon as one does.
   // `large`, when given, is the same image drawn for screens at scale 2.

@@ -1,7 +1,7 @@
 #pragma once
-// The timer control kind: one property, the period in milliseconds; 0 means stopped. Its
-// period events come through the GUI event queue, in a nested loop of dialog mode too, and
-// end with the window that holds it.
+// A window's timer: one setting, the period in milliseconds; 0 means stopped. Its ticks come
+// through the GUI event queue, in the nested loop of a dialog too, and end with the window,
+// whose child it is.
 
 #include <QObject>
 

@@ -1,25 +1,15 @@
+#include "platform/debian_fonts.h"
 #include "platform/window_system.h"
 
 #include <QFont>
-#include <QString>
-#include <QStringList>
 
 namespace platform {
 
-namespace {
-const QString kSong = QStringLiteral("AR PL SungtiL GB"); // fonts-arphic-gbsn00lp
-const QString kKai = QStringLiteral("AR PL KaitiM GB");   // fonts-arphic-gkai00mp
-} // namespace
-
-// The four Windows faces, as Debian's Song and Kai fonts.
+// The four Windows faces, as Debian's Song and Kai fonts (fonts-arphic-gbsn00lp and
+// fonts-arphic-gkai00mp, else fonts-arphic-uming and fonts-arphic-ukai).
 void installFontSubstitutions() {
-  const QStringList song{kSong, QString::fromUtf8("AR PL UMing CN")};
-  const QStringList kai{kKai, QString::fromUtf8("AR PL UKai CN")};
-  QFont::insertSubstitutions(QString::fromUtf8("宋体"), song);
-  QFont::insertSubstitutions(QString::fromUtf8("楷体_GB2312"), kai);
-  QFont::insertSubstitutions(QString::fromUtf8("楷体"), kai);
-  // Debian has no running-script font with simplified Chinese; Kai is the nearest hand.
-  QFont::insertSubstitutions(QString::fromUtf8("华文行楷"), kai);
+  for (const FaceSubstitutes &s : debianFaceSubstitutes())
+    QFont::insertSubstitutions(s.face, s.fonts);
 }
 
 } // namespace platform

@@ -93,7 +93,8 @@ void TestStillToWin::onlyTheValueOneSwitchesItOn_data() {
   QTest::newRow("second section 设置") << rosterOf("[设置]\r\n", names) + kOn << false;
 }
 
-// The option off draws as ever: nothing is worked out, whoever has won.
+// With the option off a roll draws from 1 to the person count: nothing is worked out, whoever
+// has won.
 void TestStillToWin::onlyTheValueOneSwitchesItOn() {
   QFETCH(std::string, roster);
   QFETCH(bool, on);

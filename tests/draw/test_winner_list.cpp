@@ -13,21 +13,20 @@
 
 using draw::gbk;
 using support::announcementFor;
+using support::Bytes;
 using support::FailingFiles;
 using support::FakeLabel;
 using support::kList;
 using support::kRoster;
+using support::kZhangSan;
 using support::RunDirectory;
 
 namespace {
 
-using Bytes = std::optional<std::string>;
 using Numbers = std::vector<std::string>;
 using State = draw::RosterEntry::State;
 using Access = platform::FileLayer::WriteAccess;
 using Files = std::map<std::string, std::string>;
-
-const std::string kZhangSan = "\xD5\xC5\xC8\xFD"; // 张三 in GBK
 
 } // namespace
 
@@ -328,7 +327,7 @@ void TestWinnerList::unreadableListIsLeftUntouched() {
 }
 
 // A roster that is not there, is held by another program, or has no section 名单 names nobody:
-// the stage says "恭喜中奖了！" as always, but no blank line goes into the list.
+// the stage says "恭喜中奖了！" as for any roll, but no blank line goes into the list.
 void TestWinnerList::rosterWithoutNamesRecordsNothing_data() {
   QTest::addColumn<Bytes>("rosterFile");
   QTest::addColumn<bool>("unreadable");

@@ -1,4 +1,4 @@
-// The draw window inside one process: its controls, the timer kind, the draw tick wiring, the
+// The draw window inside one process: its controls, the window timer, the draw tick wiring, the
 // buttons, closing, dialog mode, and pixels read back from the window. Where it lands on
 // screens of several sizes is checked beside the gift box, in test_shell.
 #include "app/lifecycle.h"
@@ -306,7 +306,7 @@ private slots:
     QCOMPARE(w->childAt(990, 70), label("透明标签1"));
   }
 
-  // The period rules of the timer kind, one row per sequence of settings.
+  // The period rules of the window timer, one row per sequence of settings.
   void timerPeriodRules_data() {
     QTest::addColumn<QList<int>>("periods");
     QTest::addColumn<int>("period");

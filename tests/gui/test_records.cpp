@@ -22,11 +22,11 @@
 #include <functional>
 
 using draw::gbk;
+using support::Bytes;
 using support::control;
 using support::FailingFiles;
 using support::kList;
 using support::kRoster;
-using Bytes = std::optional<std::string>;
 using Files = std::map<std::string, std::string>;
 
 namespace {

@@ -20,13 +20,13 @@
 
 using draw::gbk;
 using support::announcementFor;
+using support::Bytes;
 using support::FakeLabel;
 using support::kList;
 using support::kRoster;
 using support::resetPeak;
 using support::RunDirectory;
 using support::statusKb;
-using Bytes = std::optional<std::string>;
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 using draw::gbk;
+using support::Bytes;
 using support::kList;
 using support::RunDirectory;
-using Bytes = std::optional<std::string>;
 
 class TestFiles : public QObject {
   Q_OBJECT

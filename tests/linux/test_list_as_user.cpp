@@ -28,7 +28,7 @@ using support::kRoster;
 
 namespace {
 
-using Bytes = std::optional<std::string>;
+using support::Bytes;
 
 // Two local users with no other business on this machine: the host, who runs the program,
 // and someone else who shares a folder with the host.

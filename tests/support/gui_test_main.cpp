@@ -1,6 +1,7 @@
 #include "support/gui_test_main.h"
 
 #include "app/startup.h"
+#include "platform/debian_fonts.h"
 #include "platform/window_system.h"
 
 #include <QFont>
@@ -27,15 +28,12 @@ void prepareTestApplication() {
   QApplication::setQuitOnLastWindowClosed(false);
   platform::installFontSubstitutions();
   // The Windows build's tests run under Wine on Qt's offscreen platform, which knows only the
-  // fonts of its font folder (the Debian ones): there they stand in for Windows' own faces.
+  // fonts of its font folder (the Debian ones): there they stand in for Windows' own faces, as
+  // they do on Linux.
   if (QSysInfo::productType() == QLatin1String("windows") &&
-      QGuiApplication::platformName() == QLatin1String("offscreen")) {
-    const QStringList song{QStringLiteral("AR PL SungtiL GB")};
-    const QStringList kai{QStringLiteral("AR PL KaitiM GB")};
-    QFont::insertSubstitutions(QString::fromUtf8("宋体"), song);
-    for (const char *face : {"楷体", "楷体_GB2312", "华文行楷"})
-      QFont::insertSubstitutions(QString::fromUtf8(face), kai);
-  }
+      QGuiApplication::platformName() == QLatin1String("offscreen"))
+    for (const platform::FaceSubstitutes &s : platform::debianFaceSubstitutes())
+      QFont::insertSubstitutions(s.face, s.fonts);
 }
 
 void dropPlatformNoise() { g_next = qInstallMessageHandler(dropNoise); }

@@ -25,6 +25,11 @@ namespace support {
 
 inline const std::string kRoster = "配置.ini";
 inline const std::string kList = "中奖名单.txt";
+// The name of roster({"1=张三"}) in GBK, spelt out byte for byte: what a record of 1 writes.
+inline const std::string kZhangSan = "\xD5\xC5\xC8\xFD";
+
+// A file's bytes, or nothing where there are none to read.
+using Bytes = std::optional<std::string>;
 
 // A fresh, empty run directory in the temporary folder, its name starting with `prefix`,
 // removed with everything in it when the test ends. Files are named in it as the program names

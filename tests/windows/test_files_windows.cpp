@@ -24,16 +24,14 @@
 
 using draw::gbk;
 using support::announcementFor;
+using support::Bytes;
 using support::kList;
 using support::kRoster;
+using support::kZhangSan;
 using support::press;
 using support::RunDirectory;
 
 namespace {
-
-using Bytes = std::optional<std::string>;
-
-const std::string kZhangSan = "\xD5\xC5\xC8\xFD"; // 张三 in GBK
 
 bool underWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
@@ -232,6 +230,18 @@ bool keepsHiddenAttribute(const RunDirectory &folder) {
 
 enum class Operation { Record, Remove, Read, Sweep };
 
+// How another program holds the list: its handle's access and sharing, and what it does with
+// the handle.
+struct Holder {
+  DWORD access = GENERIC_READ;
+  DWORD share = 0;
+  bool lockTail = false; // the bytes after the list's end locked against every other handle
+  bool deletes = false;  // the list deleted through the handle: it goes once the handle closes
+};
+
+// Held open for reading with the given sharing, and nothing more.
+Holder openSharing(DWORD share) { return Holder{GENERIC_READ, share, false, false}; }
+
 // What keeps a copy from taking the list's place.
 enum class Obstacle { HeldOpen, SecondName, FolderTakesNoNewFile };
 
@@ -253,6 +263,7 @@ using WriteAccess = platform::FileLayer::WriteAccess;
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Holder)
 Q_DECLARE_METATYPE(Obstacle)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(WriteAccess)
@@ -271,7 +282,6 @@ private slots:
   void readOnlyListIsNeitherWrittenNorDeleted();
   void heldListFailsAtOnceLeavingItAsItWas_data();
   void heldListFailsAtOnceLeavingItAsItWas();
-  void listBeingDeletedIsHeld();
   void writeAccessTellsWhatARecordMeets_data();
   void writeAccessTellsWhatARecordMeets();
   void moveNeverTakesAnotherFilesPlace_data();
@@ -470,47 +480,63 @@ void TestFilesWindows::readOnlyListIsNeitherWrittenNorDeleted() {
 // or a read fails at once instead of waiting for the hold to end (the program tries again
 // later by itself): the list stays as the holder and the disk have it, no copy is left behind,
 // and writeAccess tells beforehand what a record meets. The hold ends half a second into the
-// call, so a call that waited for it would get past it.
+// call, so a call that waited for it would get past it. Once it has ended, the next record
+// goes through.
 void TestFilesWindows::heldListFailsAtOnceLeavingItAsItWas_data() {
   QTest::addColumn<Operation>("operation");
-  QTest::addColumn<DWORD>("share");
-  QTest::addColumn<bool>("lockTail");
+  QTest::addColumn<Holder>("holder");
   QTest::addColumn<WriteAccess>("access"); // what writeAccess tells while the hold lasts
+  QTest::addColumn<Bytes>("after");        // the list once the hold has ended
 
+  const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const Bytes kept(gbk("甲"));
   QTest::newRow("record, list open in Excel (no write sharing)")
-      << Operation::Record << DWORD(FILE_SHARE_READ) << false << WriteAccess::Held;
-  QTest::newRow("record, list held sharing nothing") << Operation::Record << DWORD(0) << false << WriteAccess::Held;
+      << Operation::Record << openSharing(FILE_SHARE_READ) << WriteAccess::Held << kept;
+  QTest::newRow("record, list held sharing nothing")
+      << Operation::Record << openSharing(0) << WriteAccess::Held << kept;
   // The list can be looked at and a copy made, but neither renamed over it nor rewritten in
   // place.
   QTest::newRow("record, list held sharing no reads")
-      << Operation::Record << DWORD(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << false << WriteAccess::Held;
+      << Operation::Record << openSharing(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << WriteAccess::Held << kept;
   // Held open with every kind of sharing, so the list is rewritten in place, and the bytes
   // after its end locked: the appended name cannot go in.
   QTest::newRow("record, bytes after the end locked")
-      << Operation::Record << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true
-      << WriteAccess::Held;
-  QTest::newRow("deletion, list held sharing nothing") << Operation::Remove << DWORD(0) << false << WriteAccess::Held;
+      << Operation::Record << Holder{GENERIC_READ, all, true, false} << WriteAccess::Held << kept;
+  // Deleted by a program that still holds it open, the list is on its way out: Windows refuses
+  // every open of it until that program lets go, and then it is gone, so the next record
+  // starts it afresh. Wine opens and writes such a file until it goes: not seen there.
+  QTest::newRow("record, list being deleted")
+      << Operation::Record << Holder{DELETE, all, false, true} << WriteAccess::Held << Bytes();
+  QTest::newRow("deletion, list held sharing nothing")
+      << Operation::Remove << openSharing(0) << WriteAccess::Held << kept;
   // A record would get through here, in place.
   QTest::newRow("deletion, list held sharing no deletion")
-      << Operation::Remove << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE) << false << WriteAccess::Writable;
-  QTest::newRow("reading, list held sharing nothing") << Operation::Read << DWORD(0) << false << WriteAccess::Held;
+      << Operation::Remove << openSharing(FILE_SHARE_READ | FILE_SHARE_WRITE) << WriteAccess::Writable << kept;
+  QTest::newRow("reading, list held sharing nothing") << Operation::Read << openSharing(0) << WriteAccess::Held << kept;
 }
 
 void TestFilesWindows::heldListFailsAtOnceLeavingItAsItWas() {
   QFETCH(Operation, operation);
-  QFETCH(DWORD, share);
-  QFETCH(bool, lockTail);
+  QFETCH(Holder, holder);
   QFETCH(WriteAccess, access);
+  QFETCH(Bytes, after);
+  if (holder.deletes && underWine())
+    QSKIP("Wine opens a file whose deletion is pending; Windows refuses it until it is gone");
   RunDirectory folder(QStringLiteral("占用"));
   QVERIFY(folder.isValid());
   folder.write(kList, gbk("甲"));
-  if (lockTail && !locksStopWrites(folder))
+  if (holder.lockTail && !locksStopWrites(folder))
     QSKIP("a byte-range lock does not stop another handle's writes here (Wine)");
   platform::FileLayer &files = platform::systemFiles();
-  Hold hold(folder.native(kList), GENERIC_READ, share);
+  Hold hold(folder.native(kList), holder.access, holder.share);
   QVERIFY(hold.isValid());
-  if (lockTail)
+  if (holder.lockTail)
     QVERIFY(hold.lockFrom(DWORD(gbk("甲").size())));
+  if (holder.deletes) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    QVERIFY(::SetFileInformationByHandle(hold.handle(), FileDispositionInfo, &disposition, sizeof disposition));
+  }
 
   QCOMPARE(files.writeAccess(folder.file(kList)), access);
   QElapsedTimer timer;
@@ -529,34 +555,12 @@ void TestFilesWindows::heldListFailsAtOnceLeavingItAsItWas() {
       !done,
       qPrintable(QStringLiteral("got past the hold after %1 ms: it waited for the hold to end").arg(timer.elapsed())));
   hold.release(); // so the list can be read here
-  QCOMPARE(folder.read(kList), Bytes(gbk("甲")));
-  QCOMPARE(folder.entries(), std::set<std::string>{kList});
+  QCOMPARE(folder.read(kList), after);
+  QCOMPARE(folder.entries(), after ? std::set<std::string>{kList} : std::set<std::string>{});
   QCOMPARE(files.writeAccess(folder.file(kList)), WriteAccess::Writable);
-}
-
-// A list another program has deleted while still holding it open is on its way out: Windows
-// refuses every open of it until that program lets go. That is a hold like any other: a record
-// fails at once, and once the list is gone the next one starts it afresh. Wine lets such a
-// file be opened and written until it goes, so this cannot be seen there.
-void TestFilesWindows::listBeingDeletedIsHeld() {
-  if (underWine())
-    QSKIP("Wine opens a file whose deletion is pending; Windows refuses it until it is gone");
-  RunDirectory folder;
-  QVERIFY(folder.isValid());
-  folder.write(kList, gbk("甲"));
-  platform::FileLayer &files = platform::systemFiles();
-  Hold deleter(folder.native(kList), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-  QVERIFY(deleter.isValid());
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
-  QVERIFY(::SetFileInformationByHandle(deleter.handle(), FileDispositionInfo, &disposition, sizeof disposition));
-
-  QCOMPARE(files.writeAccess(folder.file(kList)), WriteAccess::Held);
-  QVERIFY(!files.replaceWhole(folder.file(kList), kZhangSan));
-  deleter.release();
-  QVERIFY(files.replaceWhole(folder.file(kList), kZhangSan));
-
-  QCOMPARE(folder.read(kList), Bytes(kZhangSan));
+  const std::string next = after ? *after + "\r\n" + kZhangSan : kZhangSan;
+  QVERIFY(files.replaceWhole(folder.file(kList), next));
+  QCOMPARE(folder.read(kList), Bytes(next));
   QCOMPARE(folder.entries(), std::set<std::string>{kList});
 }
 
