@@ -1,10 +1,11 @@
 #pragma once
 // What the windows need of the window system beyond Qt: which one it is and its quirks,
 // taskbar buttons and titles, the frame's size, the focus, the choice of window system and
-// what to say when there is none, and the notification area's mouse actions. One
-// implementation per system (linux/ for X11, Wayland and Qt's offscreen platform; windows/),
-// picked in platform/CMakeLists.txt; nothing else in the program talks to X11, Wayland, D-Bus
-// or Win32.
+// what to say when there is none, the screens' scale and the notification area's mouse
+// actions. One implementation per system (linux/ for X11, Wayland and Qt's offscreen
+// platform; windows/), picked in platform/CMakeLists.txt, and the screens' scale shared by
+// both; nothing else in the program talks to X11, Wayland, D-Bus or Win32, or to Qt's private
+// API.
 
 #include <QMargins>
 
@@ -13,6 +14,8 @@
 
 class QMenu;
 class QObject;
+class QScreen;
+class QSize;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -80,6 +83,20 @@ bool notificationAreaAvailable();
 // Calls `then` once, when a notification area that can show an icon appears. Nothing is
 // called once `context` is gone.
 void whenNotificationAreaAppears(QObject *context, std::function<void()> then);
+
+// The program's scale on each screen, which Qt lets no program change in public once the
+// application object exists, and before that the screens are not known. Qt's private
+// per-screen factor does it (screen_factor.cpp).
+
+// How many of `screen`'s own pixels a unit of the windows takes: the desktop's scale, or the
+// one setScreenFactor() gave it.
+qreal screenFactor(const QScreen *screen);
+
+// Makes the scale on `screen` `factor` (1 or more), for every window on it from now on.
+void setScreenFactor(QScreen *screen, qreal factor);
+
+// The size of `screen` in its own pixels.
+QSize screenSizeInDevicePixels(const QScreen *screen);
 
 // The tray event types 1 to 3, by the mouse action on the icon.
 enum class TrayEvent {
