@@ -177,9 +177,9 @@ ProgramWindow *Lifecycle::dialogOver(const WindowSlot &w) const {
 }
 
 // A click on a window that a dialog has disabled leaves the dialog on top with the focus under
-// X11 window managers and on Windows. Some Wayland compositors make the clicked window active
-// all the same: sway raises it over the dialog, KWin keeps the dialog above without the focus.
-// Whenever the window system has made a disabled window active, its dialog comes back.
+// X11 window managers and on Windows; some Wayland compositors make the clicked window active
+// all the same. Whenever the window system has made a disabled window active, its dialog
+// comes back.
 void Lifecycle::focusWindowChanged() {
   for (WindowSlot *w : registry()) {
     ProgramWindow *dialog = dialogOver(*w);
@@ -190,17 +190,8 @@ void Lifecycle::focusWindowChanged() {
   }
 }
 
-// The dialog on top with the focus. Where the window system only marks a window that asks for
-// the focus, the dialog is shown anew: a window that appears gets the top and the focus there.
-void Lifecycle::bringBack(ProgramWindow *dialog) {
-  if (platform::ignoresActivationRequests()) {
-    dialog->hide();
-    dialog->show();
-    return;
-  }
-  dialog->raise();
-  dialog->activateWindow();
-}
+// The dialog on top with the focus.
+void Lifecycle::bringBack(ProgramWindow *dialog) { platform::bringToFront(dialog); }
 
 std::vector<WindowSlot *> Lifecycle::windowsToDisable(const WindowSlot &dialog) const {
   std::vector<WindowSlot *> found;

@@ -24,7 +24,11 @@ namespace platform {
 
 namespace {
 
-bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+// The notification areas of either kind speak to X11 and Wayland programs alike.
+bool onX11OrWayland() {
+  const WindowSystem::Kind kind = windowSystem().kind;
+  return kind == WindowSystem::Kind::X11 || kind == WindowSystem::Kind::Wayland;
+}
 
 // Qt's own class for the docked icon window, in Qt 5 and Qt 6 alike. Qt makes it anew
 // whenever the notification area appears or restarts.
@@ -98,9 +102,9 @@ xcb_atom_t embeddedTraySelection(xcb_connection_t *c) {
 }
 
 bool embeddedTrayPresent() {
-  xcb_connection_t *c = x11Connection();
-  if (!c)
+  if (!onX11())
     return false;
+  xcb_connection_t *c = x11Connection();
   xcb_get_selection_owner_reply_t *reply =
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, embeddedTraySelection(c)), nullptr);
   const bool present = reply && reply->owner != XCB_WINDOW_NONE;
@@ -115,7 +119,8 @@ class AreaWaiter : public QObject, public QAbstractNativeEventFilter {
 public:
   AreaWaiter(QObject *context, std::function<void()> then) : QObject(context), m_then(std::move(then)) {
     whenStatusNotifierHostRegisters(this, [this] { arrived(); });
-    if (xcb_connection_t *c = x11Connection()) {
+    if (onX11()) {
+      xcb_connection_t *c = x11Connection();
       m_manager = internAtom(c, "MANAGER");
       m_selection = embeddedTraySelection(c);
       qApp->installNativeEventFilter(this);
@@ -158,13 +163,13 @@ private:
 // waits: made now, it would speak XEmbed and never show at a StatusNotifier panel that comes
 // later. On Wayland only a StatusNotifier host shows icons.
 bool notificationAreaAvailable() {
-  if (!onWayland() && QGuiApplication::platformName() != QLatin1String("xcb"))
+  if (!onX11OrWayland())
     return false;
   return statusNotifierHostRegistered() || embeddedTrayPresent();
 }
 
 void whenNotificationAreaAppears(QObject *context, std::function<void()> then) {
-  if (onWayland() || QGuiApplication::platformName() == QLatin1String("xcb"))
+  if (onX11OrWayland())
     new AreaWaiter(context, std::move(then));
 }
 

@@ -19,10 +19,30 @@
 
 namespace platform {
 
-xcb_connection_t *x11Connection() {
-  auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
+// Qt names its platform plugins "xcb" for X11 and "wayland" (or "wayland-egl" and the like)
+// for Wayland. SWAYSOCK, which sway puts in the environment of its session, tells that it is
+// sway, on Wayland and on its XWayland alike. sway's focus_on_window_activation is "urgent"
+// unless its configuration says otherwise: it marks a window whose activation a program asks
+// for (X11's _NET_ACTIVE_WINDOW, Wayland's xdg-activation) and leaves the focus where it is.
+const WindowSystem &windowSystem() {
+  static const WindowSystem decided = [] {
+    Q_ASSERT_X(qobject_cast<QGuiApplication *>(QCoreApplication::instance()), "platform::windowSystem",
+               "asked before the application object exists");
+    const QString name = QGuiApplication::platformName();
+    WindowSystem w;
+    if (name == QLatin1String("xcb"))
+      w.kind = WindowSystem::Kind::X11;
+    else if (name.startsWith(QLatin1String("wayland")))
+      w.kind = WindowSystem::Kind::Wayland;
+    w.activationOnlyMarks = w.kind != WindowSystem::Kind::Other && !qEnvironmentVariableIsEmpty("SWAYSOCK");
+    return w;
+  }();
+  return decided;
 }
+
+bool onX11() { return windowSystem().kind == WindowSystem::Kind::X11; }
+
+xcb_connection_t *x11Connection() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name) {
   const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name);
@@ -37,9 +57,9 @@ namespace {
 // Adds states to _NET_WM_STATE of a window not yet mapped; Qt merges its own states into
 // what is already there when it maps the window.
 void addStates(QWidget *window, std::initializer_list<const char *> names) {
-  xcb_connection_t *c = x11Connection();
-  if (!c)
+  if (!onX11())
     return;
+  xcb_connection_t *c = x11Connection();
   const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
   std::vector<xcb_atom_t> atoms;
   for (const char *name : names)
@@ -71,9 +91,9 @@ std::optional<std::vector<uint32_t>> property32(xcb_connection_t *c, xcb_window_
 void keepOffTaskbar(QWidget *window) { addStates(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}); }
 
 void showEmptyTitle(QWidget *window) {
-  xcb_connection_t *c = x11Connection();
-  if (!c)
+  if (!onX11())
     return;
+  xcb_connection_t *c = x11Connection();
   const xcb_atom_t name = internAtom(c, "_NET_WM_NAME");
   const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
   if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
@@ -86,10 +106,10 @@ QMargins frameInDevicePixels(QWidget *window) {
   const QMargins scaled = window->windowHandle() && window->windowHandle()->handle()
                               ? window->windowHandle()->handle()->frameMargins()
                               : QMargins();
-  xcb_connection_t *c = x11Connection();
-  if (!c)
+  if (!onX11())
     return scaled;
-  const auto v = property32(c, static_cast<xcb_window_t>(window->winId()), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+  const auto v = property32(x11Connection(), static_cast<xcb_window_t>(window->winId()), "_NET_FRAME_EXTENTS",
+                            XCB_ATOM_CARDINAL, 4);
   if (!v)
     return scaled;
   const std::vector<uint32_t> &e = *v; // left, right, top, bottom
@@ -102,19 +122,28 @@ QMargins frameInDevicePixels(QWidget *window) {
 bool isActiveWindow(QWidget *window) {
   if (window->windowHandle() && window->windowHandle() == QGuiApplication::focusWindow())
     return true;
-  xcb_connection_t *c = x11Connection();
-  if (!c)
+  if (!onX11())
     return false;
+  xcb_connection_t *c = x11Connection();
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   const auto active = property32(c, root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, 1);
   return active && active->front() == window->winId();
 }
 
-// sway's focus_on_window_activation is "urgent" unless its configuration says otherwise: it
-// marks a window whose activation a program asks for (X11's _NET_ACTIVE_WINDOW, Wayland's
-// xdg-activation) and leaves the focus where it is. SWAYSOCK, which sway puts in the
-// environment of its session, tells that it is sway, on Wayland and on its XWayland alike.
-bool ignoresActivationRequests() { return !qEnvironmentVariableIsEmpty("SWAYSOCK"); }
+// A click on a window that a dialog has disabled leaves the dialog on top with the focus under
+// X11 window managers. Some Wayland compositors make the clicked window active all the same:
+// sway raises it over the dialog, KWin keeps the dialog above without the focus; the dialog
+// is brought to the front again. Where the compositor only marks a window that asks for the
+// focus, the window is shown anew: a window that appears gets the top and the focus there.
+void bringToFront(QWidget *window) {
+  if (windowSystem().activationOnlyMarks) {
+    window->hide();
+    window->show();
+    return;
+  }
+  window->raise();
+  window->activateWindow();
+}
 
 // The user's QT_QPA_PLATFORM wins. Otherwise X11 wherever there is an X display, XWayland
 // included: the gift box and the stage live by their places, and Wayland lets no program
@@ -157,7 +186,7 @@ const char *displayFailedText() {
 // for ever, and Qt waits for that thread. A round trip from the main thread cannot end before
 // an armed read has been done, and with no event loop after it nothing arms another.
 void settleBeforeExit() {
-  if (QGuiApplication::platformName() != QLatin1String("wayland"))
+  if (windowSystem().kind != WindowSystem::Kind::Wayland)
     return;
   auto *display = static_cast<wl_display *>(
       QGuiApplication::platformNativeInterface()->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));

@@ -5,7 +5,10 @@
 
 namespace platform {
 
-// Null when the program does not run on X11 (Wayland, Qt's offscreen platform).
+// Whether the windows are on X11: windowSystem() says so.
+bool onX11();
+
+// Qt's connection to the X server; ask it only on X11.
 xcb_connection_t *x11Connection();
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name);

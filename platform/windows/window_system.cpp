@@ -17,6 +17,19 @@
 
 namespace platform {
 
+// Qt's Windows platform is "windows"; the tests run on its offscreen one.
+const WindowSystem &windowSystem() {
+  static const WindowSystem decided = [] {
+    Q_ASSERT_X(qobject_cast<QGuiApplication *>(QCoreApplication::instance()), "platform::windowSystem",
+               "asked before the application object exists");
+    WindowSystem w;
+    if (QGuiApplication::platformName() == QLatin1String("windows"))
+      w.kind = WindowSystem::Kind::Windows;
+    return w;
+  }();
+  return decided;
+}
+
 bool prepareWindowSystem() { return true; }
 
 const char *displayFailedText() { return "vostrel: cannot start Qt's Windows platform\n"; }
@@ -30,7 +43,7 @@ void keepOffTaskbar(QWidget *) {}
 // HWND for its id (on the offscreen platform the id is a counter, which may name another
 // program's window).
 void showEmptyTitle(QWidget *window) {
-  if (QGuiApplication::platformName() == QLatin1String("windows"))
+  if (windowSystem().kind == WindowSystem::Kind::Windows)
     SetWindowTextW(reinterpret_cast<HWND>(window->winId()), L"");
 }
 
@@ -54,7 +67,10 @@ bool isActiveWindow(QWidget *window) {
   return window->windowHandle() && window->windowHandle() == QGuiApplication::focusWindow();
 }
 
-bool ignoresActivationRequests() { return false; }
+void bringToFront(QWidget *window) {
+  window->raise();
+  window->activateWindow();
+}
 
 bool notificationAreaAvailable() { return true; }
 
