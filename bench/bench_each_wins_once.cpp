@@ -13,7 +13,7 @@
 #include "draw/still_to_win.h"
 #include "draw/winner_list.h"
 #include "platform/system.h"
-#include "tests/support/fakes.h"
+#include "support/fakes.h"
 
 #include <algorithm>
 #include <chrono>

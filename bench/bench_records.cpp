@@ -10,7 +10,7 @@
 #include "draw/winner_list.h"
 #include "platform/files.h"
 #include "platform/system.h"
-#include "tests/support/fakes.h"
+#include "support/fakes.h"
 
 #include <algorithm>
 #include <chrono>

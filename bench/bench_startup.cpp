@@ -13,8 +13,8 @@
 
 #include "app/lifecycle.h"
 #include "app/startup.h"
-#include "bench/child_runs.h"
-#include "tests/support/resident_size.h"
+#include "child_runs.h"
+#include "support/resident_size.h"
 #include "ui/draw_window.h"
 #include "ui/gift_window.h"
 #include "ui/program.h"

@@ -35,7 +35,7 @@
 #include "app/lifecycle.h"
 #include "app/prize_draw.h"
 #include "app/startup.h"
-#include "bench/child_runs.h"
+#include "child_runs.h"
 #include "ui/draw_window.h"
 #include "ui/jpeg_image.h"
 #include "ui/program.h"

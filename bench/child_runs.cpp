@@ -1,4 +1,4 @@
-#include "bench/child_runs.h"
+#include "child_runs.h"
 
 #include <QCoreApplication>
 #include <QProcess>

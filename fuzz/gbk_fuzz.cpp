@@ -2,7 +2,7 @@
 // names come from files the host wrote, cut anywhere, with lead bytes missing their trail bytes.
 
 #include "draw/gbk.h"
-#include "fuzz/fuzz_check.h"
+#include "fuzz_check.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Choosing the tray image from arbitrary bytes: the header, the directory walk, the stated sizes and
 // offsets, the bitmap header and the second try with the data left.
 
-#include "fuzz/fuzz_check.h"
+#include "fuzz_check.h"
 #include "ui/icon_image.h"
 
 #include <cstdint>

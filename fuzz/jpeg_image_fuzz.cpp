@@ -1,7 +1,7 @@
 // JPEG decoding on arbitrary bytes and on real pictures cut short: a damaged picture gives a
 // null image, never a crash, an abort or a half-grey picture.
 
-#include "fuzz/fuzz_check.h"
+#include "fuzz_check.h"
 #include "ui/jpeg_image.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Text to number and truncate to integer on any text typed or pasted into the person count.
 
 #include "draw/number.h"
-#include "fuzz/fuzz_check.h"
+#include "fuzz_check.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // any editor in any encoding, and may be anything at all.
 
 #include "draw/profile.h"
-#include "fuzz/fuzz_check.h"
+#include "fuzz_check.h"
 #include "platform/files.h"
-#include "tests/support/fakes.h"
+#include "support/fakes.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

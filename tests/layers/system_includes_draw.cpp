@@ -1,0 +1,2 @@
+// Must not compile: the system layer sits below the draw core.
+#include "draw/gbk.h"
