@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,20 +14,6 @@
 namespace app {
 
 namespace {
-
-const QEvent::Type kDestroyRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
-const QEvent::Type kQuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-struct DestroyRequest : QEvent {
-  DestroyRequest(WindowSlot *s, ProgramWindow *w) : QEvent(kDestroyRequest), slot(s), window(w) {}
-  WindowSlot *slot;
-  QPointer<ProgramWindow> window; // the window the request was made for
-};
-
-struct QuitRequest : QEvent {
-  explicit QuitRequest(int code) : QEvent(kQuitRequest), exitCode(code) {}
-  int exitCode;
-};
 
 // A window disabled by a dialog takes no focus: Qt itself activates a window clicked under
 // X11, which would take the focus from the dialog even though the window manager hands it on.
@@ -218,7 +203,15 @@ void Lifecycle::destroy(WindowSlot &w) {
   if (!w.m_window)
     fatalError(gbkMessage::kWindowNotLoaded);
   w.m_marked = true;
-  QCoreApplication::postEvent(this, new DestroyRequest(&w, w.m_window));
+  // Queued behind what is already in the queue; carried out only if the window it was asked
+  // for is still the slot's and still marked.
+  QMetaObject::invokeMethod(
+      this,
+      [this, &w, window = QPointer<ProgramWindow>(w.m_window)] {
+        if (w.m_marked && window && w.m_window == window)
+          carryOutDestruction(w);
+      },
+      Qt::QueuedConnection);
 }
 
 void Lifecycle::closeRequest(WindowSlot &w) {
@@ -230,28 +223,25 @@ void Lifecycle::closeRequest(WindowSlot &w) {
   carryOutDestruction(w);
 }
 
-void Lifecycle::customEvent(QEvent *event) {
-  if (event->type() == kDestroyRequest) {
-    auto *req = static_cast<DestroyRequest *>(event);
-    WindowSlot &w = *req->slot;
-    if (w.m_marked && req->window && w.m_window == req->window)
-      carryOutDestruction(w);
-  } else if (event->type() == kQuitRequest) {
-    const int code = static_cast<QuitRequest *>(event)->exitCode;
-    if (m_nestedDepth > 0) {
-      // A nested loop never takes the quit request: it leaves, and the request waits for the
-      // loop below it.
-      for (WindowSlot *s : registry())
-        if (s->m_dialogLoop) {
-          s->m_dialogLoop->exit();
-          s->m_dialogLoop = nullptr;
-        }
-      QCoreApplication::postEvent(this, new QuitRequest(code));
-      return;
-    }
-    if (m_quitEndsLoop)
-      QCoreApplication::exit(code);
+void Lifecycle::postQuitRequest(int exitCode) {
+  QMetaObject::invokeMethod(
+      this, [this, exitCode] { quitRequested(exitCode); }, Qt::QueuedConnection);
+}
+
+void Lifecycle::quitRequested(int exitCode) {
+  if (m_nestedDepth > 0) {
+    // A nested loop never takes the quit request: it leaves, and the request waits for the
+    // loop below it.
+    for (WindowSlot *s : registry())
+      if (s->m_dialogLoop) {
+        s->m_dialogLoop->exit();
+        s->m_dialogLoop = nullptr;
+      }
+    postQuitRequest(exitCode);
+    return;
   }
+  if (m_quitEndsLoop)
+    QCoreApplication::exit(exitCode);
 }
 
 void Lifecycle::restoreDisabled(WindowSlot &w) {
@@ -293,7 +283,7 @@ void Lifecycle::reap(ProgramWindow *window) {
 void Lifecycle::applyEndRule() {
   if (m_loopRunning && !anyWindowLoaded()) {
     ++m_quitRequests;
-    QCoreApplication::postEvent(this, new QuitRequest(0));
+    postQuitRequest(0);
   }
 }
 

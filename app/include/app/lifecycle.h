@@ -108,9 +108,6 @@ signals:
   // Raised after a window has been destroyed, with its role; tests follow the order with it.
   void windowDestroyed(const char *role);
 
-protected:
-  void customEvent(QEvent *event) override;
-
 private:
   Lifecycle() = default;
   void carryOutDestruction(WindowSlot &w);
@@ -122,6 +119,8 @@ private:
   void keepAbove(ProgramWindow *dialog, ProgramWindow *disabled);
   void restoreDisabled(WindowSlot &w);
   void applyEndRule();
+  void postQuitRequest(int exitCode);
+  void quitRequested(int exitCode);
   void reap(ProgramWindow *window);
 
   static std::vector<WindowSlot *> &registry();
