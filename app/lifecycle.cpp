@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -42,14 +44,7 @@ void ProgramWindow::closeEvent(QCloseEvent *event) {
 }
 
 WindowSlot::WindowSlot(const char *role, bool ownedByInvisibleOwner, Factory make)
-    : m_role(role), m_owned(ownedByInvisibleOwner), m_make(std::move(make)) {
-  Lifecycle::registry().push_back(this);
-}
-
-std::vector<WindowSlot *> &Lifecycle::registry() {
-  static std::vector<WindowSlot *> all;
-  return all;
-}
+    : m_role(role), m_owned(ownedByInvisibleOwner), m_make(std::move(make)) {}
 
 Lifecycle &Lifecycle::instance() {
   static Lifecycle *the = new Lifecycle; // lives to the end of the process, like the owner
@@ -67,7 +62,7 @@ QWidget *Lifecycle::invisibleOwner() {
 }
 
 bool Lifecycle::anyWindowLoaded() const {
-  for (const WindowSlot *s : registry())
+  for (const WindowSlot *s : m_slots)
     if (s->m_window)
       return true;
   return false;
@@ -86,6 +81,9 @@ bool Lifecycle::load(WindowSlot &w, bool dialogMode) {
   if (w.m_window && w.m_marked)
     carryOutDestruction(w);
 
+  // Every slot ever loaded is known from then on, in the order of its first load.
+  if (std::find(m_slots.begin(), m_slots.end(), &w) == m_slots.end())
+    m_slots.push_back(&w);
   const bool owned = w.m_owned || dialogMode;
   ProgramWindow *window = m_draw ? w.m_make(owned ? invisibleOwner() : nullptr, *m_draw) : nullptr;
   if (!window)
@@ -154,7 +152,7 @@ void Lifecycle::activate(WindowSlot &w) {
 
 // The open dialog that disabled the window `w` holds now, if any.
 ProgramWindow *Lifecycle::dialogOver(const WindowSlot &w) const {
-  for (WindowSlot *dialog : registry())
+  for (WindowSlot *dialog : m_slots)
     for (const WindowSlot::Disabled &d : dialog->m_disabledForMe)
       if (d.slot == &w && d.window && d.window == w.m_window && dialog->m_window)
         return dialog->m_window;
@@ -166,7 +164,7 @@ ProgramWindow *Lifecycle::dialogOver(const WindowSlot &w) const {
 // all the same. Whenever the window system has made a disabled window active, its dialog
 // comes back.
 void Lifecycle::focusWindowChanged() {
-  for (WindowSlot *w : registry()) {
+  for (WindowSlot *w : m_slots) {
     ProgramWindow *dialog = dialogOver(*w);
     if (dialog && dialog->isVisible() && platform::isActiveWindow(w->m_window)) {
       bringBack(dialog);
@@ -180,7 +178,7 @@ void Lifecycle::bringBack(ProgramWindow *dialog) { platform::bringToFront(dialog
 
 std::vector<WindowSlot *> Lifecycle::windowsToDisable(const WindowSlot &dialog) const {
   std::vector<WindowSlot *> found;
-  for (WindowSlot *other : registry())
+  for (WindowSlot *other : m_slots)
     if (other != &dialog && other->m_window && !other->m_window->parentWidget())
       found.push_back(other);
   return found;
@@ -232,7 +230,7 @@ void Lifecycle::quitRequested(int exitCode) {
   if (m_nestedDepth > 0) {
     // A nested loop never takes the quit request: it leaves, and the request waits for the
     // loop below it.
-    for (WindowSlot *s : registry())
+    for (WindowSlot *s : m_slots)
       if (s->m_dialogLoop) {
         s->m_dialogLoop->exit();
         s->m_dialogLoop = nullptr;

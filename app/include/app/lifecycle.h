@@ -123,11 +123,9 @@ private:
   void quitRequested(int exitCode);
   void reap(ProgramWindow *window);
 
-  static std::vector<WindowSlot *> &registry();
-  friend class WindowSlot;
-
   QWidget *m_owner = nullptr;
   PrizeDraw *m_draw = nullptr;
+  std::vector<WindowSlot *> m_slots; // the slots loaded so far
   bool m_loopRunning = false;
   int m_nestedDepth = 0;
   int m_quitRequests = 0;
