@@ -333,6 +333,9 @@ WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -w || true
   >"$work/wine.log" 2>&1 &
 wine_pid=$!
 wait_for window_at '70x70\+1779\+70'
+# The tray icon comes once the box is drawn, docking in the notification area as the stage
+# would open; the host's double-click comes after that.
+wait_for tray_icon_docked
 xdotool mousemove 1814 105 click --repeat 2 --delay 80 1
 wait_for window_at '1440x1080\+240\+0'
 # Painted: the screen's centre, black until the stage is drawn there.
