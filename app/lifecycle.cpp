@@ -216,7 +216,7 @@ void Lifecycle::keepAbove(ProgramWindow *dialog, ProgramWindow *disabled) {
 
 void Lifecycle::destroy(WindowSlot &w) {
   if (!w.m_window)
-    fatalError(gbkMessage::kWindowNotLoaded);
+    fatalError(fatalMessage::kWindowNotLoaded);
   w.m_marked = true;
   QCoreApplication::postEvent(this, new DestroyRequest(&w, w.m_window));
 }
