@@ -39,6 +39,9 @@ ui::TransparentLabel *label(const char *name) { return control<ui::TransparentLa
 void tick() { ui::drawWindowSlot.as<ui::DrawWindow>()->onTimerElapsed(); }
 void clickStop() { QTest::mouseClick(button("按钮2"), Qt::LeftButton); }
 
+// What the stage announces for a name: "恭喜" + name + "中奖了！".
+QString announcedOnStage(const QString &name) { return QStringLiteral("恭喜") + name + QStringLiteral("中奖了！"); }
+
 // A double-click as Qt delivers one from the window system: press, release, press, the
 // double-click event, release.
 void doubleClick(QWidget *widget) {
@@ -105,38 +108,38 @@ private slots:
   void aRollEndsInOneRecord_data() {
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<Bytes>("list");
-    QTest::addColumn<std::string>("announcement");
+    QTest::addColumn<QString>("announcement");
 
-    QTest::newRow("stop on a fresh stage") << Steps([] { clickStop(); }) << Bytes() << std::string();
+    QTest::newRow("stop on a fresh stage") << Steps([] { clickStop(); }) << Bytes() << QString();
     QTest::newRow("double-click on 暂停") << Steps([] {
       tick();
       doubleClick(button("按钮2"));
-    }) << Bytes(gbk("甲")) << support::announcementFor(gbk("甲"));
+    }) << Bytes(gbk("甲")) << announcedOnStage(QStringLiteral("甲"));
     QTest::newRow("20 quick clicks") << Steps([] {
       tick();
       for (int i = 0; i < 20; ++i)
         clickStop();
-    }) << Bytes(gbk("甲")) << support::announcementFor(gbk("甲"));
+    }) << Bytes(gbk("甲")) << announcedOnStage(QStringLiteral("甲"));
     QTest::newRow("two rolls, two records") << Steps([] {
       tick();
       clickStop();
       clickStop();
       tick();
       clickStop();
-    }) << Bytes(gbk("甲\r\n乙")) << support::announcementFor(gbk("乙"));
+    }) << Bytes(gbk("甲\r\n乙")) << announcedOnStage(QStringLiteral("乙"));
     QTest::newRow("a stage opened again starts without a roll") << Steps([] {
       tick();
       app::lifecycle().destroy(ui::drawWindowSlot);
       support::flushQueue();
       app::lifecycle().load(ui::drawWindowSlot);
       clickStop();
-    }) << Bytes() << std::string();
+    }) << Bytes() << QString();
   }
 
   void aRollEndsInOneRecord() {
     QFETCH(Steps, steps);
     QFETCH(Bytes, list);
-    QFETCH(std::string, announcement);
+    QFETCH(QString, announcement);
 
     steps();
 
@@ -153,10 +156,10 @@ private slots:
 
     tick();
     clickStop();
-    QCOMPARE(label("透明标签2")->labelText(), support::announcementFor(gbk("甲")));
+    QCOMPARE(label("透明标签2")->labelText(), announcedOnStage(QStringLiteral("甲")));
     tick();
     clickStop();
-    QCOMPARE(label("透明标签2")->labelText(), support::announcementFor(gbk("乙")));
+    QCOMPARE(label("透明标签2")->labelText(), announcedOnStage(QStringLiteral("乙")));
     QCOMPARE(m_dir->read(kList), Bytes(gbk("前")));
     QCOMPARE(noticesIn(*spy), QStringList{textOf(app::Notice::ListHeld, m_dir->path())});
 
@@ -177,13 +180,13 @@ private slots:
     tick();
     clickStop();
     clickStop();
-    QCOMPARE(label("透明标签2")->labelText(), support::announcementFor(std::string()));
+    QCOMPARE(label("透明标签2")->labelText(), announcedOnStage(QString()));
     QCOMPARE(m_dir->read(kList), Bytes());
     QCOMPARE(noticesIn(*spy), QStringList{textOf(app::Notice::RosterUnreadable, m_dir->path())});
 
     m_files->unreadable.clear();
     clickStop();
-    QCOMPARE(label("透明标签2")->labelText(), support::announcementFor(gbk("甲")));
+    QCOMPARE(label("透明标签2")->labelText(), announcedOnStage(QStringLiteral("甲")));
     QCOMPARE(m_dir->read(kList), Bytes(gbk("甲")));
     clickStop();
     QCOMPARE(m_dir->read(kList), Bytes(gbk("甲")));
