@@ -1,9 +1,8 @@
 #include "app/fatal_error.h"
 
-#include "draw/gbk.h"
-
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringBuilder>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,18 +10,17 @@
 
 namespace app {
 
-std::string fatalErrorText(const std::string &gbkMessage) {
-  std::string text = draw::gbk("运行时出错!") + "\r\n\r\n";
-  if (!gbkMessage.empty())
-    text += draw::gbk("错误信息：") + gbkMessage + "\r\n";
+QString fatalErrorText(QStringView message) {
+  QString text = QStringLiteral("运行时出错!\r\n\r\n");
+  if (!message.isEmpty())
+    text += QStringLiteral("错误信息：") % message % QStringLiteral("\r\n");
   return text;
 }
 
-void fatalError(const std::string &gbkMessage) {
-  const std::string text = fatalErrorText(gbkMessage);
+void fatalError(QStringView message) {
+  const QString text = fatalErrorText(message);
   if (qApp) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), QString::fromStdString(draw::gbkToUtf8(text)),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("fatalErrorBox"));
     box.exec();
   }
@@ -30,8 +28,6 @@ void fatalError(const std::string &gbkMessage) {
   std::fflush(nullptr);
   std::_Exit(-1);
 }
-
-void fatalError(const char *utf8Message) { fatalError(draw::gbk(utf8Message)); }
 
 namespace {
 // What the fatal error needs to show its box once memory has run out: handed back the moment
@@ -51,14 +47,12 @@ void outOfMemory(std::size_t bytes) {
   if (g_outOfMemory)
     std::_Exit(-1);
   g_outOfMemory = true;
-  // The message is put together in place, before anything could allocate: "分配 N 字节内存失败!"
-  // in GBK.
+  // The message is put together in place, before anything could allocate.
   static char message[64];
-  std::snprintf(message, sizeof message, "\xB7\xD6\xC5\xE4 %zu \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!",
-                bytes);
+  std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", bytes);
   std::free(g_reserve);
   g_reserve = nullptr;
-  fatalError(std::string(message));
+  fatalError(QString::fromUtf8(message));
 }
 
 } // namespace app

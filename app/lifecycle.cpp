@@ -199,7 +199,7 @@ void Lifecycle::keepAbove(ProgramWindow *dialog, ProgramWindow *disabled) {
 
 void Lifecycle::destroy(WindowSlot &w) {
   if (!w.m_window)
-    fatalError(gbkMessage::kWindowNotLoaded);
+    fatalError(fatalMessage::kWindowNotLoaded);
   w.m_marked = true;
   // Queued behind what is already in the queue; carried out only if the window it was asked
   // for is still the slot's and still marked.

@@ -1,14 +1,49 @@
 #include "app/prize_draw.h"
 
+#include "draw/gbk.h"
 #include "draw/number.h"
 #include "draw/rolling_draw.h"
+#include "draw/text_label.h"
 #include "draw/winner_list.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <utility>
 
 namespace app {
+
+namespace {
+
+// What the draw core sets into a label, as it sets it: code-page bytes; each text set is also
+// handed on at once, as the windows show it, when someone asked for it.
+class CodePageText final : public draw::TextLabel {
+public:
+  explicit CodePageText(std::string bytes = std::string(), std::function<void(const std::string &)> onSet = {})
+      : m_bytes(std::move(bytes)), m_onSet(std::move(onSet)) {}
+  std::string labelText() const override { return m_bytes; }
+  void setLabelText(const std::string &bytes) override {
+    m_bytes = bytes;
+    if (m_onSet)
+      m_onSet(m_bytes);
+  }
+
+private:
+  std::string m_bytes;
+  std::function<void(const std::string &)> m_onSet;
+};
+
+// ASCII is the same in the code page, and the rolling number is nothing else, so it skips the
+// converter at every tick.
+QString shownText(const std::string &codePage) {
+  if (std::all_of(codePage.begin(), codePage.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return QString::fromLatin1(codePage.data(), qsizetype(codePage.size()));
+  return QString::fromStdString(draw::gbkToUtf8(codePage));
+}
+
+std::string codePageText(const QString &shown) { return draw::utf8ToGbk(shown.toStdString()); }
+
+} // namespace
 
 PrizeDraw::PrizeDraw(draw::TickClock &clock, platform::FileLayer &files, std::string runDirectory)
     : m_clock(clock), m_runDirectory(std::move(runDirectory)), m_records(files, m_runDirectory) {}
@@ -22,25 +57,32 @@ void PrizeDraw::startRoll() {
   m_pending = m_stillToWin.draw(m_random, m_personCount);
 }
 
-void PrizeDraw::rollNumber(draw::TextLabel &numberOnShow) {
+QString PrizeDraw::rollNumber() {
+  CodePageText numberOnShow;
   draw::drawTick(m_random, m_clock, m_pending, m_personCount, m_stillToWin, numberOnShow);
+  return shownText(numberOnShow.labelText());
 }
 
-bool PrizeDraw::announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextLabel &announcement) {
+bool PrizeDraw::announceAndRecord(const QString &numberOnShow, const Announce &announce) {
+  const CodePageText number(codePageText(numberOnShow));
+  CodePageText announcement(std::string(), [&announce](const std::string &bytes) {
+    if (announce)
+      announce(shownText(bytes));
+  });
   // Drawing among those still to win, the roll gives 0 only when nobody is left.
-  if (m_stillToWin.eachWinsOnce && numberOnShow.labelText() == "0") {
+  if (m_stillToWin.eachWinsOnce && number.labelText() == "0") {
     draw::WinnerList::announceNobodyLeft(announcement);
     return true;
   }
-  return m_records.announceAndRecord(numberOnShow, announcement);
+  return m_records.announceAndRecord(number, announcement);
 }
 
 void PrizeDraw::closeWinnerList() {
   m_records.closeProgram(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm")).toStdString());
 }
 
-void PrizeDraw::confirmPersonCount(const std::string &typed) {
-  m_personCount = draw::truncateToInteger(draw::textToNumber(typed));
+void PrizeDraw::confirmPersonCount(const QString &typed) {
+  m_personCount = draw::truncateToInteger(draw::textToNumber(codePageText(typed)));
 }
 
 } // namespace app

@@ -83,7 +83,7 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
   if (options.beforeLoad)
     options.beforeLoad();
   if (!options.startWindow || !lifecycle().load(*options.startWindow))
-    fatalError(gbkMessage::kStartWindowFailed);
+    fatalError(fatalMessage::kStartWindowFailed);
   // The main loop runs only while some window of the program is there to end it.
   lifecycle().setLoopRunning();
   if (options.beforeLoop)

@@ -3,9 +3,7 @@
 #include "app/lifecycle.h"
 #include "app/prize_draw.h"
 #include "app/screen_scale.h"
-#include "draw/gbk.h"
 #include "platform/window_system.h"
-#include "ui/display_text.h"
 #include "ui/fonts.h"
 #include "ui/jpeg_image.h"
 #include "ui/settings_window.h"
@@ -30,13 +28,6 @@ namespace {
 
 constexpr int kRollingPeriod = 20;
 
-const std::string kInitialNumber = draw::gbk("0000");
-const std::string kCloseMark = draw::gbk("×");
-const std::string kCredit = draw::gbk("欢迎中大奖！       By：keldrun    持续更新中...      期待...");
-const std::string kStart = draw::gbk("开始");
-const std::string kStop = draw::gbk("暂停");
-const std::string kSettings = draw::gbk("设置");
-
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kPink(255, 168, 255);
@@ -52,7 +43,7 @@ struct LabelLook {
   TransparentLabel::VerticalAlignment vertical;
 };
 
-TransparentLabel *makeLabel(QWidget *window, const char *name, const QRect &place, const std::string &text,
+TransparentLabel *makeLabel(QWidget *window, const char *name, const QRect &place, const QString &text,
                             const LabelLook &look) {
   auto *label = new TransparentLabel(window);
   label->setObjectName(QString::fromUtf8(name));
@@ -68,8 +59,8 @@ TransparentLabel *makeLabel(QWidget *window, const char *name, const QRect &plac
 }
 
 // An ordinary push button with a tab stop; never a default button, so Enter clicks none.
-QPushButton *makeButton(QWidget *window, const char *name, const QRect &place, const std::string &text) {
-  auto *button = new QPushButton(displayText(text), window);
+QPushButton *makeButton(QWidget *window, const char *name, const QRect &place, const QString &text) {
+  auto *button = new QPushButton(text, window);
   button->setObjectName(QString::fromUtf8(name));
   button->setGeometry(place);
   button->setFont(controlFont("华文行楷", 27, 700));
@@ -97,21 +88,22 @@ DrawWindow::DrawWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(own
 
   // Created bottom first, so the stacking order is the creation order.
   numberLabel = makeLabel(
-      this, "透明标签1", {24, 48, 1024, 128}, kInitialNumber,
+      this, "透明标签1", {24, 48, 1024, 128}, QStringLiteral("0000"),
       {"宋体", 96, 700, kRed, TransparentLabel::Embossed, TransparentLabel::Centre, false, TransparentLabel::Middle});
-  announcementLabel = makeLabel(this, "透明标签2", {24, 184, 1024, 80}, std::string(),
+  announcementLabel = makeLabel(this, "透明标签2", {24, 184, 1024, 80}, QString(),
                                 {"楷体_GB2312", 56, 400, kBlue, TransparentLabel::Engraved, TransparentLabel::Centre,
                                  false, TransparentLabel::Middle});
   rollTimer = new WindowTimer(this);
   rollTimer->setObjectName(QStringLiteral("时钟1"));
-  startButton = makeButton(this, "按钮1", {240, 600, 88, 48}, kStart);
-  stopButton = makeButton(this, "按钮2", {488, 600, 88, 48}, kStop);
-  settingsButton = makeButton(this, "按钮3", {728, 600, 88, 48}, kSettings);
-  closeMark = makeLabel(this, "透明标签3", {952, 8, 72, 56}, kCloseMark,
+  startButton = makeButton(this, "按钮1", {240, 600, 88, 48}, QStringLiteral("开始"));
+  stopButton = makeButton(this, "按钮2", {488, 600, 88, 48}, QStringLiteral("暂停"));
+  settingsButton = makeButton(this, "按钮3", {728, 600, 88, 48}, QStringLiteral("设置"));
+  closeMark = makeLabel(this, "透明标签3", {952, 8, 72, 56}, QStringLiteral("×"),
                         {"楷体_GB2312", 96, 700, kRed, TransparentLabel::Plain, TransparentLabel::Centre, false,
                          TransparentLabel::Middle});
   creditLabel = makeLabel(
-      this, "透明标签4", {848, 688, 184, 80}, kCredit,
+      this, "透明标签4", {848, 688, 184, 80},
+      QStringLiteral("欢迎中大奖！       By：keldrun    持续更新中...      期待..."),
       {"楷体", 20, 700, kPink, TransparentLabel::Shadow, TransparentLabel::Left, true, TransparentLabel::Top});
 
   connect(startButton, &QPushButton::clicked, this, &DrawWindow::onStartClicked);
@@ -186,8 +178,10 @@ void DrawWindow::onStartClicked() {
 
 void DrawWindow::onStopClicked() {
   rollTimer->setPeriod(0);
-  if (m_rollToRecord)
-    m_rollToRecord = !prizeDraw().announceAndRecord(*numberLabel, *announcementLabel);
+  if (!m_rollToRecord)
+    return;
+  m_rollToRecord = !prizeDraw().announceAndRecord(
+      numberLabel->labelText(), [this](const QString &announcement) { announcementLabel->setLabelText(announcement); });
 }
 
 // Waits in the settings window's nested loop; this window may be gone when the load returns,
@@ -198,7 +192,7 @@ void DrawWindow::onSettingsClicked() { app::lifecycle().load(settingsWindowSlot,
 void DrawWindow::onCloseMarkPressed() { app::lifecycle().destroy(drawWindowSlot); }
 
 void DrawWindow::onTimerElapsed() {
-  prizeDraw().rollNumber(*numberLabel);
+  numberLabel->setLabelText(prizeDraw().rollNumber());
   m_rollToRecord = true;
 }
 

@@ -1,7 +1,5 @@
 #include "ui/edit_box.h"
 
-#include "ui/display_text.h"
-
 #include <QPalette>
 
 namespace ui {
@@ -12,10 +10,8 @@ EditBox::EditBox(Border border, QWidget *parent) : QLineEdit(parent), m_border(b
   setFocusPolicy(Qt::StrongFocus);
 }
 
-std::string EditBox::boxText() const { return ui::gbkText(text()); }
-
-void EditBox::setBoxText(const std::string &gbk) {
-  setText(ui::displayText(gbk));
+void EditBox::setBoxText(const QString &text) {
+  setText(text);
   // A text set by the program is shown from its start, as the desktop's edit boxes show it;
   // QLineEdit would put the caret at the end and scroll a long text to its last characters.
   setCursorPosition(0);

@@ -2,7 +2,6 @@
 
 #include "app/lifecycle.h"
 #include "app/prize_draw.h"
-#include "draw/gbk.h"
 #include "ui/control_theme.h"
 #include "ui/draw_window.h"
 #include "ui/jpeg_image.h"
@@ -22,10 +21,7 @@
 namespace ui {
 
 namespace {
-const std::string kFile = draw::gbk("文件");
-const std::string kOpen = draw::gbk("打开程序");
-const std::string kClose = draw::gbk("关闭程序");
-const std::string kTip = "Vostrel";
+constexpr QStringView kFile = u"文件";
 constexpr QSize kBoxSize(50, 50);
 } // namespace
 
@@ -40,9 +36,9 @@ GiftWindow::GiftWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(own
   setCursor(Qt::ArrowCursor);
   setAttribute(Qt::WA_OpaquePaintEvent);
   m_menu = {
-      {0, kFile, /*hidden=*/true, true, false, nullptr, {}},
-      {1, kOpen, false, true, false, nullptr, [] { openDrawWindow(); }},
-      {1, kClose, false, true, false, nullptr, [] { closeProgram(); }},
+      {0, kFile.toString(), /*hidden=*/true, true, false, nullptr, {}},
+      {1, QStringLiteral("打开程序"), false, true, false, nullptr, [] { openDrawWindow(); }},
+      {1, QStringLiteral("关闭程序"), false, true, false, nullptr, [] { closeProgram(); }},
   };
 }
 
@@ -66,7 +62,7 @@ void GiftWindow::created() {
 void GiftWindow::showTrayIcon() {
   if (std::exchange(m_trayShown, true))
     return;
-  m_tray->set(trayPictureBytes(), kTip, trayImage2x());
+  m_tray->set(trayPictureBytes(), QStringLiteral("Vostrel"), trayImage2x());
 }
 
 void GiftWindow::fitToScreen() {

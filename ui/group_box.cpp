@@ -1,7 +1,5 @@
 #include "ui/group_box.h"
 
-#include "ui/display_text.h"
-
 #include <QPalette>
 
 namespace ui {
@@ -10,10 +8,6 @@ GroupBox::GroupBox(QWidget *parent) : QGroupBox(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
 }
-
-std::string GroupBox::caption() const { return gbkText(title()); }
-
-void GroupBox::setCaption(const std::string &gbk) { setTitle(displayText(gbk)); }
 
 void GroupBox::setColours(const QColor &text, const QColor &background) {
   QPalette p = palette();

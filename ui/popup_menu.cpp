@@ -1,7 +1,6 @@
 #include "ui/popup_menu.h"
 
 #include "app/lifecycle.h"
-#include "ui/display_text.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,7 +32,7 @@ protected:
 
 } // namespace
 
-QMenu *buildPopup(app::ProgramWindow *window, const Menu &menu, const std::string &top) {
+QMenu *buildPopup(app::ProgramWindow *window, const Menu &menu, QStringView top) {
   auto item = menu.end();
   for (auto it = menu.begin(); it != menu.end(); ++it)
     if (it->level == 0 && it->text == top) {
@@ -47,11 +46,11 @@ QMenu *buildPopup(app::ProgramWindow *window, const Menu &menu, const std::strin
   for (auto it = item + 1; it != menu.end() && it->level > item->level; ++it) {
     if (it->level != item->level + 1 || it->hidden)
       continue;
-    if (it->text == "-") {
+    if (it->text == QLatin1String("-")) {
       popup->addSeparator();
       continue;
     }
-    QString text = displayText(it->text);
+    QString text = it->text;
     if (it->shortcut)
       text += QLatin1Char('\t') + QString::fromUtf8(it->shortcut);
     QAction *action = popup->addAction(text);
@@ -78,14 +77,14 @@ QMenu *buildPopup(app::ProgramWindow *window, const Menu &menu, const std::strin
   return popup;
 }
 
-void popupMenu(app::ProgramWindow *window, const Menu &menu, const std::string &top, QPoint mouse) {
+void popupMenu(app::ProgramWindow *window, const Menu &menu, QStringView top, QPoint mouse) {
   std::unique_ptr<QMenu> popup(buildPopup(window, menu, top));
   if (!popup)
     return;
   popup->exec(mouse + QPoint(3, 3));
 }
 
-void trayPopupMenu(app::ProgramWindow *window, const Menu &menu, const std::string &top, QPoint mouse) {
+void trayPopupMenu(app::ProgramWindow *window, const Menu &menu, QStringView top, QPoint mouse) {
   std::unique_ptr<QMenu> popup(buildPopup(window, menu, top));
   if (!popup)
     return;

@@ -2,10 +2,8 @@
 
 #include "app/prize_draw.h"
 #include "app/screen_scale.h"
-#include "draw/gbk.h"
 #include "platform/window_system.h"
 #include "ui/control_theme.h"
-#include "ui/display_text.h"
 #include "ui/edit_box.h"
 #include "ui/fonts.h"
 #include "ui/group_box.h"
@@ -26,16 +24,6 @@ namespace {
 // The outer size, frame and title bar included.
 constexpr int kWidth = 349;
 constexpr int kHeight = 182;
-
-const std::string kTitle = draw::gbk("Vostrel    By：keldrun");
-const std::string kPeople = draw::gbk("人员设定");
-const std::string kCountCaption = draw::gbk("人数：");
-const std::string kConfirm = draw::gbk("确定");
-const std::string kOther = draw::gbk("其他待处理...");
-const std::string kPlaceholderEdit = draw::gbk("功能待该进...");
-const std::string kPlaceholderButton = draw::gbk("待设置");
-const std::string kQuit = draw::gbk("退出");
-const std::string kDots = draw::gbk("... ...");
 
 const QColor kRed(255, 0, 0);
 const QColor kPanel(236, 236, 236);
@@ -58,9 +46,9 @@ template <class T> T *named(T *control, const char *objectName) {
   return control;
 }
 
-GroupBox *makePanel(QWidget *parent, const char *objectName, const std::string &caption, const QRect &place) {
+GroupBox *makePanel(QWidget *parent, const char *objectName, const QString &caption, const QRect &place) {
   auto *box = named(new GroupBox(parent), objectName);
-  box->setCaption(caption);
+  box->setTitle(caption);
   box->setFont(controlFont(kKai, 16, 400));
   box->setColours(kGreen, kPanel);
   box->setAlignment(Qt::AlignHCenter);
@@ -69,8 +57,8 @@ GroupBox *makePanel(QWidget *parent, const char *objectName, const std::string &
 }
 
 // An ordinary push button: never the default one, so Enter clicks none of them.
-QPushButton *makeButton(QWidget *parent, const char *objectName, const std::string &text, const QRect &place) {
-  auto *button = named(new QPushButton(displayText(text), parent), objectName);
+QPushButton *makeButton(QWidget *parent, const char *objectName, const QString &text, const QRect &place) {
+  auto *button = named(new QPushButton(text, parent), objectName);
   button->setFont(defaultGuiFont());
   button->setAutoDefault(false);
   button->setDefault(false);
@@ -91,15 +79,15 @@ SettingsWindow::SettingsWindow(QWidget *owner, app::PrizeDraw &draw)
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                         Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("settingsWindow"));
-  setWindowTitle(displayText(kTitle));
+  setWindowTitle(QStringLiteral("Vostrel    By：keldrun"));
   QPalette p = palette();
   p.setColor(QPalette::Window, kRed);
   setPalette(p);
   setAutoFillBackground(true);
 
-  peoplePanel = makePanel(this, "分组框1", kPeople, QRect(0, 0, 168, 152));
+  peoplePanel = makePanel(this, "分组框1", QStringLiteral("人员设定"), QRect(0, 0, 168, 152));
   countCaption = named(new StaticLabel(peoplePanel), "标签1");
-  countCaption->setLabelText(kCountCaption);
+  countCaption->setLabelText(QStringLiteral("人数："));
   countCaption->setFont(controlFont(QGuiApplication::font().family().toUtf8().constData(), 15, 400));
   countCaption->setTextColour(kRed);
   countCaption->setBackgroundColour(kPanel);
@@ -108,18 +96,18 @@ SettingsWindow::SettingsWindow(QWidget *owner, app::PrizeDraw &draw)
   countEdit->setFont(defaultGuiFont());
   countEdit->setColours(kBlack, kWhite);
   countEdit->setGeometry(56, 48, 88, 24);
-  confirmButton = makeButton(peoplePanel, "按钮1", kConfirm, QRect(64, 96, 48, 24));
+  confirmButton = makeButton(peoplePanel, "按钮1", QStringLiteral("确定"), QRect(64, 96, 48, 24));
 
-  otherPanel = makePanel(this, "分组框2", kOther, QRect(168, 0, 176, 152));
+  otherPanel = makePanel(this, "分组框2", QStringLiteral("其他待处理..."), QRect(168, 0, 176, 152));
   placeholderEdit = named(new EditBox(EditBox::StaticEdge, otherPanel), "编辑框1");
-  placeholderEdit->setBoxText(kPlaceholderEdit);
+  placeholderEdit->setBoxText(QStringLiteral("功能待该进..."));
   placeholderEdit->setFont(controlFont(kKai, 12, 400));
   placeholderEdit->setColours(kGreen, kWhite);
   placeholderEdit->setGeometry(16, 48, 80, 24);
-  placeholderButton = makeButton(otherPanel, "按钮2", kPlaceholderButton, QRect(112, 48, 56, 24));
-  quitButton = makeButton(otherPanel, "按钮3", kQuit, QRect(112, 80, 56, 24));
+  placeholderButton = makeButton(otherPanel, "按钮2", QStringLiteral("待设置"), QRect(112, 48, 56, 24));
+  quitButton = makeButton(otherPanel, "按钮3", QStringLiteral("退出"), QRect(112, 80, 56, 24));
   dotsLabel = named(new TransparentLabel(otherPanel), "透明标签1");
-  dotsLabel->setLabelText(kDots);
+  dotsLabel->setLabelText(QStringLiteral("... ..."));
   dotsLabel->setLabelFont(defaultGuiFont());
   dotsLabel->setTextColour(kGreen);
   dotsLabel->setEffect(TransparentLabel::Plain);
@@ -156,7 +144,7 @@ void SettingsWindow::onConfirmClicked() {
   // The same scheme again changes nothing visible; it keeps every window themed should the
   // application's style have been replaced since start-up.
   applyControlTheme(OliveGreenScheme);
-  prizeDraw().confirmPersonCount(countEdit->boxText());
+  prizeDraw().confirmPersonCount(countEdit->text());
 }
 
 void SettingsWindow::onQuitClicked() { app::lifecycle().destroy(settingsWindowSlot); }

@@ -1,7 +1,5 @@
 #include "ui/static_label.h"
 
-#include "ui/display_text.h"
-
 #include <QPainter>
 
 namespace ui {
@@ -12,9 +10,8 @@ StaticLabel::StaticLabel(QWidget *parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void StaticLabel::setLabelText(const std::string &gbk) {
-  m_text = gbk;
-  m_shown = displayText(gbk);
+void StaticLabel::setLabelText(const QString &text) {
+  m_text = text;
   update();
 }
 
@@ -31,12 +28,12 @@ void StaticLabel::setBackgroundColour(const QColor &colour) {
 void StaticLabel::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.fillRect(rect(), m_background);
-  if (m_shown.isEmpty())
+  if (m_text.isEmpty())
     return;
   painter.setFont(font());
   painter.setPen(m_textColour);
   // No Qt::TextShowMnemonic: the text is drawn exactly as typed, "&" included.
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_shown);
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }
 
 } // namespace ui

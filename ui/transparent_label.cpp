@@ -1,7 +1,5 @@
 #include "ui/transparent_label.h"
 
-#include "ui/display_text.h"
-
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
@@ -28,9 +26,8 @@ TransparentLabel::TransparentLabel(QWidget *parent) : QWidget(parent) {
   setAutoFillBackground(false);
 }
 
-void TransparentLabel::setLabelText(const std::string &gbk) {
-  m_text = gbk;
-  m_shown = displayText(gbk);
+void TransparentLabel::setLabelText(const QString &text) {
+  m_text = text;
   repaintUnder();
 }
 
@@ -92,7 +89,7 @@ int TransparentLabel::flags() const {
 }
 
 void TransparentLabel::paintEvent(QPaintEvent *) {
-  if (m_shown.isEmpty())
+  if (m_text.isEmpty())
     return;
   QPainter painter(this);
   painter.setFont(font());
@@ -123,7 +120,7 @@ void TransparentLabel::drawCopy(QPainter &painter, const QColor &colour, const Q
     return;
   }
   painter.setPen(colour);
-  painter.drawText(place, flags(), m_shown);
+  painter.drawText(place, flags(), m_text);
 }
 
 const TransparentLabel::GlyphImage &TransparentLabel::glyphImage(char32_t character, QRgb colour, qreal ratio) {
@@ -170,7 +167,7 @@ const TransparentLabel::GlyphImage &TransparentLabel::glyphImage(char32_t charac
 
 void TransparentLabel::drawLineFromGlyphImages(QPainter &painter, const QColor &colour, const QRect &place) {
   const qreal ratio = devicePixelRatio();
-  const QList<uint> characters = m_shown.toUcs4();
+  const QList<uint> characters = m_text.toUcs4();
   int width = 0;
   for (uint c : characters)
     width += glyphImage(c, colour.rgb(), ratio).advance;

@@ -1,7 +1,7 @@
 #include "ui/tray_icon.h"
 
+#include "draw/gbk.h"
 #include "platform/window_system.h"
-#include "ui/display_text.h"
 #include "ui/icon_image.h"
 
 #include <QApplication>
@@ -18,7 +18,11 @@ TrayIcon::TrayIcon(QObject *parent, std::function<void(TrayEvent)> trayEvent)
 
 TrayIcon::~TrayIcon() { remove(); }
 
-std::string TrayIcon::cutTip(const std::string &gbkTip) { return std::string(draw::gbkPrefix(gbkTip, 62)); }
+// The notification area's limit is counted in the code page's bytes, so the tip is cut there.
+QString TrayIcon::cutTip(const QString &tip) {
+  const std::string codePage = draw::utf8ToGbk(tip.toStdString());
+  return QString::fromStdString(draw::gbkToUtf8(draw::gbkPrefix(codePage, 62)));
+}
 
 void TrayIcon::setMenu(QMenu *menu) {
   m_menu = menu;
@@ -26,7 +30,7 @@ void TrayIcon::setMenu(QMenu *menu) {
     m_mouse->setMenu(menu);
 }
 
-void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large) {
+void TrayIcon::set(const QByteArray &icoBytes, const QString &tip, const QImage &large) {
   const QImage image = trayImage(icoBytes);
   if (image.isNull()) {
     remove();
@@ -34,7 +38,7 @@ void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip, const 
   }
   if (!m_icon) {
     if (!platform::notificationAreaAvailable()) {
-      waitForArea(icoBytes, gbkTip, large);
+      waitForArea(icoBytes, tip, large);
       return; // nothing to report: the icon comes with the host, if one ever does
     }
     create();
@@ -43,7 +47,7 @@ void TrayIcon::set(const QByteArray &icoBytes, const std::string &gbkTip, const 
   if (!large.isNull())
     icon.addPixmap(QPixmap::fromImage(large));
   m_icon->setIcon(icon);
-  m_icon->setToolTip(displayText(cutTip(gbkTip)));
+  m_icon->setToolTip(cutTip(tip));
   m_icon->show();
   for (const Message &m : std::exchange(m_messages, {}))
     showMessage(m.title, m.text, m.warning);
@@ -62,15 +66,15 @@ void TrayIcon::showMessage(const QString &title, const QString &text, bool warni
 // A notification area that appears after the program (a panel started at login after it)
 // gets the icon as soon as it is there: the icon is made only then, since Qt settles the
 // protocol it speaks when the first icon is made.
-void TrayIcon::waitForArea(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large) {
-  m_pending = Pending{icoBytes, gbkTip, large};
+void TrayIcon::waitForArea(const QByteArray &icoBytes, const QString &tip, const QImage &large) {
+  m_pending = Pending{icoBytes, tip, large};
   if (m_waiting)
     return;
   m_waiting = true;
   platform::whenNotificationAreaAppears(this, [this] {
     m_waiting = false;
     if (const std::optional<Pending> p = std::exchange(m_pending, std::nullopt))
-      set(p->icoBytes, p->gbkTip, p->large);
+      set(p->icoBytes, p->tip, p->large);
   });
 }
 

@@ -7,7 +7,6 @@
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 #include "support/record_fixtures.h"
-#include "ui/display_text.h"
 #include "ui/draw_window.h"
 #include "ui/fonts.h"
 #include "ui/gift_window.h"
@@ -42,7 +41,7 @@ TransparentLabel *label(const char *name) { return support::control<TransparentL
 QPushButton *button(const char *name) { return support::control<QPushButton>(ui::drawWindowSlot, name); }
 ui::WindowTimer *rollTimer() { return support::control<ui::WindowTimer>(ui::drawWindowSlot, "时钟1"); }
 QTimer *innerTimer() { return rollTimer() ? rollTimer()->findChild<QTimer *>() : nullptr; }
-std::string number() { return label("透明标签1")->labelText(); }
+QString number() { return label("透明标签1")->labelText(); }
 
 QImage rgb(const QImage &image) { return image.convertToFormat(QImage::Format_RGB32); }
 QImage onScreen(QWidget *window) {
@@ -203,7 +202,7 @@ private slots:
 
     QCOMPARE(rollTimer()->period(), rollingAfter ? 20 : 0);
     const bool stopped = rolling && !rollingAfter;
-    QCOMPARE(!label("透明标签2")->labelText().empty(), stopped); // announced by the stop alone
+    QCOMPARE(!label("透明标签2")->labelText().isEmpty(), stopped); // announced by the stop alone
     QCOMPARE(w->focusWidget(), focused);
     QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot));
   }
@@ -236,7 +235,7 @@ private slots:
     button("按钮2")->setFocus();
     bool pressedInside = false;
     int periodInside = -1;
-    std::string announcementInside = "?";
+    QString announcementInside = QStringLiteral("?");
     QTimer::singleShot(0, this, [&] {
       if (!app::lifecycle().isLoaded(ui::settingsWindowSlot))
         return;
@@ -260,7 +259,7 @@ private slots:
     button("按钮3")->click(); // returns once the settings window is gone
     QVERIFY(pressedInside);
     QCOMPARE(periodInside, rolling ? 20 : 0);
-    QCOMPARE(announcementInside, std::string());
+    QCOMPARE(announcementInside, QString());
     flushQueue();
     QVERIFY(w->isEnabled());
 
@@ -286,8 +285,8 @@ private slots:
     pressKey(w, Qt::Key_PageUp);
 
     QCOMPARE(rollTimer()->period(), 0);
-    QCOMPARE(number(), std::string("1"));
-    QCOMPARE(ui::displayText(label("透明标签2")->labelText()), QStringLiteral("恭喜乙中奖了！"));
+    QCOMPARE(number(), QStringLiteral("1"));
+    QCOMPARE(label("透明标签2")->labelText(), QStringLiteral("恭喜乙中奖了！"));
     const auto list = [&run] {
       QFile file(QString::fromStdString(run + "/" + support::kList));
       return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -336,21 +335,21 @@ private slots:
   void ticksShowTheNumberDrawnOneTickBefore() {
     openDrawWindow();
     m_program.draw().setPersonCount(10);
-    QCOMPARE(number(), draw::gbk("0000"));
+    QCOMPARE(number(), QStringLiteral("0000"));
     emit rollTimer()->elapsed();
-    QCOMPARE(number(), std::string("0"));
+    QCOMPARE(number(), QStringLiteral("0"));
     QCOMPARE(m_program.draw().pendingNumber(), 5);
     m_program.clock.ms = 1020;
     emit rollTimer()->elapsed();
-    QCOMPARE(number(), std::string("5"));
+    QCOMPARE(number(), QStringLiteral("5"));
     QCOMPARE(m_program.draw().pendingNumber(), 4);
     app::lifecycle().closeRequest(ui::drawWindowSlot);
     flushQueue();
     openDrawWindow();
-    QCOMPARE(number(), draw::gbk("0000")); // a reopened window starts afresh
+    QCOMPARE(number(), QStringLiteral("0000")); // a reopened window starts afresh
     QCOMPARE(rollTimer()->period(), 0);
     emit rollTimer()->elapsed();
-    QCOMPARE(number(), std::string("4")); // the number left pending
+    QCOMPARE(number(), QStringLiteral("4")); // the number left pending
   }
 
   void startRollsThroughTheEventQueue() {
@@ -359,7 +358,7 @@ private slots:
     button("按钮1")->click();
     QCOMPARE(rollTimer()->period(), 20);
     QCOMPARE(ticks.count(), 0); // nothing at the click itself
-    QCOMPARE(number(), draw::gbk("0000"));
+    QCOMPARE(number(), QStringLiteral("0000"));
     QTRY_VERIFY(ticks.count() >= 2);
     QVERIFY(number() == "0" || number() == "1"); // person count 0: only 0 and 1
   }
@@ -388,7 +387,7 @@ private slots:
     button("按钮2")->click();
     QCOMPARE(rollTimer()->period(), 0);
     QVERIFY(!innerTimer()->isActive());
-    QCOMPARE(number(), draw::gbk("0000"));
+    QCOMPARE(number(), QStringLiteral("0000"));
   }
 
   // Both ways out while rolling: the roll stops for good, the program goes on.
@@ -503,7 +502,7 @@ private slots:
     const QRect overlap(952, 48, 72, 16);
     QVERIFY(pixelsWhere(before, overlap, pureRed) > 10);
     emit rollTimer()->elapsed(); // shows "0": a much shorter text
-    QCOMPARE(number(), std::string("0"));
+    QCOMPARE(number(), QStringLiteral("0"));
     const QImage after = onScreen(w); // no event processed since: the repaint was immediate
     const QImage fresh = drawnAfresh(w);
     QVERIFY(after.copy(QRect(0, 48, 1024, 128)) != before.copy(QRect(0, 48, 1024, 128)));
@@ -552,8 +551,7 @@ private slots:
 
     button("按钮2")->click();
 
-    QCOMPARE(ui::displayText(label("透明标签2")->labelText()),
-             QStringLiteral("恭喜") + name + QStringLiteral("中奖了！"));
+    QCOMPARE(label("透明标签2")->labelText(), QStringLiteral("恭喜") + name + QStringLiteral("中奖了！"));
     const auto list = [&run] {
       QFile file(run + QStringLiteral("/中奖名单.txt"));
       return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -17,7 +17,6 @@
 #include <vector>
 
 using draw::gbk;
-using support::FakeLabel;
 using support::kList;
 using support::kRoster;
 using Lines = std::vector<std::string>;
@@ -36,9 +35,16 @@ std::string rosterOf(const std::string &settings, const Lines &lines) {
 
 // What one press of "暂停" left: the announcement and whether the roll counts as settled.
 struct Press {
-  std::string announcement;
+  QString announcement;
   bool settled;
 };
+
+// The announcement on show for a name held in the code page.
+QString shownAnnouncement(const std::string &gbkName) {
+  return QString::fromStdString(draw::gbkToUtf8(support::announcementFor(gbkName)));
+}
+
+const QString kNobodyLeft = QStringLiteral("名单上的人都已中奖");
 
 } // namespace
 
@@ -51,15 +57,16 @@ class EachWinsOnceTest : public QObject {
 
   // "开始", a few ticks 20 ms apart, "暂停".
   Press roll(int ticks = 3) {
-    FakeLabel numberOnShow("0000");
-    FakeLabel announcement;
+    QString numberOnShow = QStringLiteral("0000");
     m_program.draw().startRoll();
     for (int i = 0; i < ticks; ++i) {
       m_program.clock.ms += 20;
-      m_program.draw().rollNumber(numberOnShow);
+      numberOnShow = m_program.draw().rollNumber();
     }
-    const bool settled = m_program.draw().announceAndRecord(numberOnShow, announcement);
-    return {announcement.labelText(), settled};
+    QString announcement;
+    const bool settled =
+        m_program.draw().announceAndRecord(numberOnShow, [&announcement](const QString &text) { announcement = text; });
+    return {announcement, settled};
   }
 
   Lines listNames() const {
@@ -118,14 +125,14 @@ private slots:
       QVERIFY(p.settled);
       const Lines names = listNames();
       QCOMPARE(names.size(), before + press);
-      QCOMPARE(p.announcement, support::announcementFor(gbk(names.back())));
+      QCOMPARE(p.announcement, shownAnnouncement(gbk(names.back())));
     }
     const Lines names = listNames();
     QCOMPARE(Names(names.begin() + std::ptrdiff_t(before), names.end()), winners);
     const std::optional<std::string> full = m_dir->read(kList);
     for (int press = 0; press < 2; ++press) {
       const Press p = roll();
-      QCOMPARE(p.announcement, gbk("名单上的人都已中奖"));
+      QCOMPARE(p.announcement, kNobodyLeft);
       QVERIFY(p.settled);
       QCOMPARE(m_dir->read(kList), full);
     }
@@ -146,7 +153,7 @@ private slots:
     m_dir->write(kRoster, rosterOf(settings, {"1=甲", "2=乙", "3=丙", "4=丁", "5=戊"}));
     m_program.draw().setPersonCount(5);
     for (int press = 0; press < 7; ++press)
-      QVERIFY(roll().announcement != gbk("名单上的人都已中奖"));
+      QVERIFY(roll().announcement != kNobodyLeft);
     const Lines names = listNames();
     QCOMPARE(names.size(), std::size_t(7));
     QVERIFY(Names(names.begin(), names.end()).size() < 7);
@@ -164,11 +171,11 @@ private slots:
     const Press first = roll();
     QCOMPARE(m_program.draw().records().list().waiting().size(), std::size_t(1));
     const std::string waiting = m_program.draw().records().list().waiting().front();
-    QCOMPARE(first.announcement, support::announcementFor(waiting));
+    QCOMPARE(first.announcement, shownAnnouncement(waiting));
     const Press second = roll();
     QVERIFY(second.announcement != first.announcement);
     QCOMPARE(m_program.draw().records().list().waiting().size(), std::size_t(2));
-    QCOMPARE(roll().announcement, gbk("名单上的人都已中奖"));
+    QCOMPARE(roll().announcement, kNobodyLeft);
     QCOMPARE(m_program.draw().records().list().waiting().size(), std::size_t(2));
   }
 
@@ -180,7 +187,7 @@ private slots:
     roll();
     QCOMPARE(listNames(), (Lines{"甲", "甲"}));
     m_dir->write(kRoster, rosterOf(kOn, {"1=甲"}));
-    QCOMPARE(roll().announcement, gbk("名单上的人都已中奖"));
+    QCOMPARE(roll().announcement, kNobodyLeft);
     QCOMPARE(listNames(), (Lines{"甲", "甲"}));
   }
 };

@@ -8,7 +8,6 @@
 #include "draw/winner_list.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
-#include "ui/display_text.h"
 #include "ui/draw_window.h"
 #include "ui/fonts.h"
 #include "ui/gift_window.h"
@@ -45,7 +44,10 @@ std::optional<std::string> readFile(const QString &path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string announcementFor(const std::string &gbkName) { return gbk("恭喜") + gbkName + gbk("中奖了！"); }
+// The announcement on show for a name held in the code page.
+QString announcementFor(const std::string &gbkName) {
+  return QString::fromStdString(draw::gbkToUtf8(gbk("恭喜") + gbkName + gbk("中奖了！")));
+}
 
 } // namespace
 
@@ -62,7 +64,7 @@ class FaultsGuiTest : public QObject {
   // One tick of the roll: the program's first shows 0, and with no person count set every later
   // one shows 0 or 1.
   void roll() { ui::drawWindowSlot.as<ui::DrawWindow>()->onTimerElapsed(); }
-  std::string announcement() { return control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签2")->labelText(); }
+  QString announcement() { return control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签2")->labelText(); }
 
 private slots:
   void initTestCase() {
@@ -92,10 +94,9 @@ private slots:
     pressStop();
 
     QCOMPARE(readFile(list()), std::optional<std::string>(name));
-    QCOMPARE(announcement(), announcementFor(name));
     const QString bad(QChar(0xFFFD));
-    QCOMPARE(ui::displayText(announcement()), QString::fromUtf8("恭喜张") + bad + QString::fromUtf8("三") + bad +
-                                                  QChar(0x7F) + QString::fromUtf8("中奖了！"));
+    QCOMPARE(announcement(), QString::fromUtf8("恭喜张") + bad + QString::fromUtf8("三") + bad + QChar(0x7F) +
+                                 QString::fromUtf8("中奖了！"));
   }
 
   // While the roll goes on the run directory is removed: "暂停" announces an empty name and

@@ -148,22 +148,25 @@ private slots:
     QCOMPARE(shown, expected);
   }
 
+  // Counted in the code page's bytes: "张" and "三" take two each, "𠮷" four.
   void tipIsCutTo62BytesWithoutHalfACharacter_data() {
-    QTest::addColumn<QByteArray>("tip");
-    QTest::addColumn<QByteArray>("shown");
-    QTest::newRow("short") << QByteArray("Vostrel") << QByteArray("Vostrel");
-    QTest::newRow("exactly 62") << QByteArray(62, 'a') << QByteArray(62, 'a');
-    QTest::newRow("70 ASCII") << QByteArray(70, 'a') << QByteArray(62, 'a');
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("shown");
+    const QString a61(61, u'a');
+    QTest::newRow("short") << QStringLiteral("Vostrel") << QStringLiteral("Vostrel");
+    QTest::newRow("exactly 62") << QString(62, u'a') << QString(62, u'a');
+    QTest::newRow("70 ASCII") << QString(70, u'a') << QString(62, u'a');
     // 61 ASCII bytes and then a two-byte character that would straddle the cut.
-    QTest::newRow("character across the cut") << QByteArray(61, 'a') + "\xD5\xC5" << QByteArray(61, 'a');
+    QTest::newRow("character across the cut") << a61 + QStringLiteral("张") << a61;
     QTest::newRow("character ending at the cut")
-        << QByteArray(60, 'a') + "\xD5\xC5\xC8\xFD" << QByteArray(60, 'a') + "\xD5\xC5";
-    QTest::newRow("absent") << QByteArray() << QByteArray();
+        << QString(60, u'a') + QStringLiteral("张三") << QString(60, u'a') + QStringLiteral("张");
+    QTest::newRow("four-byte character across the cut") << a61 + QStringLiteral("𠮷") << a61;
+    QTest::newRow("absent") << QString() << QString();
   }
   void tipIsCutTo62BytesWithoutHalfACharacter() {
-    QFETCH(QByteArray, tip);
-    QFETCH(QByteArray, shown);
-    QCOMPARE(QByteArray::fromStdString(ui::TrayIcon::cutTip(tip.toStdString())), shown);
+    QFETCH(QString, tip);
+    QFETCH(QString, shown);
+    QCOMPARE(ui::TrayIcon::cutTip(tip), shown);
   }
 
   void noNotificationAreaMeansNoIconAndNoError() {

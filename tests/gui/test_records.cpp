@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using draw::gbk;
 using support::Bytes;
@@ -36,8 +37,27 @@ using Steps = std::function<void()>;
 
 QPushButton *button(const char *name) { return control<QPushButton>(ui::drawWindowSlot, name); }
 ui::TransparentLabel *label(const char *name) { return control<ui::TransparentLabel>(ui::drawWindowSlot, name); }
+
+// Runs `onPaint` at each paint of the watched widget, before the widget paints.
+class PaintWatch : public QObject {
+public:
+  PaintWatch(QWidget *watched, std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      m_onPaint();
+    return false;
+  }
+
+private:
+  std::function<void()> m_onPaint;
+};
 void tick() { ui::drawWindowSlot.as<ui::DrawWindow>()->onTimerElapsed(); }
 void clickStop() { QTest::mouseClick(button("按钮2"), Qt::LeftButton); }
+
+// What the stage announces for a name: "恭喜" + name + "中奖了！".
+QString announcedOnStage(const QString &name) { return QStringLiteral("恭喜") + name + QStringLiteral("中奖了！"); }
 
 // A double-click as Qt delivers one from the window system: press, release, press, the
 // double-click event, release.
@@ -105,43 +125,62 @@ private slots:
   void aRollEndsInOneRecord_data() {
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<Bytes>("list");
-    QTest::addColumn<std::string>("announcement");
+    QTest::addColumn<QString>("announcement");
 
-    QTest::newRow("stop on a fresh stage") << Steps([] { clickStop(); }) << Bytes() << std::string();
+    QTest::newRow("stop on a fresh stage") << Steps([] { clickStop(); }) << Bytes() << QString();
     QTest::newRow("double-click on 暂停") << Steps([] {
       tick();
       doubleClick(button("按钮2"));
-    }) << Bytes(gbk("甲")) << support::announcementFor(gbk("甲"));
+    }) << Bytes(gbk("甲")) << announcedOnStage(QStringLiteral("甲"));
     QTest::newRow("20 quick clicks") << Steps([] {
       tick();
       for (int i = 0; i < 20; ++i)
         clickStop();
-    }) << Bytes(gbk("甲")) << support::announcementFor(gbk("甲"));
+    }) << Bytes(gbk("甲")) << announcedOnStage(QStringLiteral("甲"));
     QTest::newRow("two rolls, two records") << Steps([] {
       tick();
       clickStop();
       clickStop();
       tick();
       clickStop();
-    }) << Bytes(gbk("甲\r\n乙")) << support::announcementFor(gbk("乙"));
+    }) << Bytes(gbk("甲\r\n乙")) << announcedOnStage(QStringLiteral("乙"));
     QTest::newRow("a stage opened again starts without a roll") << Steps([] {
       tick();
       app::lifecycle().destroy(ui::drawWindowSlot);
       support::flushQueue();
       app::lifecycle().load(ui::drawWindowSlot);
       clickStop();
-    }) << Bytes() << std::string();
+    }) << Bytes() << QString();
   }
 
   void aRollEndsInOneRecord() {
     QFETCH(Steps, steps);
     QFETCH(Bytes, list);
-    QFETCH(std::string, announcement);
+    QFETCH(QString, announcement);
 
     steps();
 
     QCOMPARE(m_dir->read(kList), list);
     QCOMPARE(label("透明标签2")->labelText(), announcement);
+  }
+
+  // The name is painted on the stage before the list is written: however slow the disk, the
+  // audience does not wait for it.
+  void theNameIsOnTheStageBeforeTheListIsWritten() {
+    ui::TransparentLabel *announcement = label("透明标签2");
+    QVERIFY(QTest::qWaitForWindowExposed(ui::drawWindowSlot.window()));
+    std::optional<Bytes> listAtFirstPaint;
+    // The stage paints its labels itself.
+    const PaintWatch watch(ui::drawWindowSlot.window(), [&] {
+      if (!listAtFirstPaint && !announcement->labelText().isEmpty())
+        listAtFirstPaint = m_dir->read(kList);
+    });
+    tick();
+    clickStop();
+    QCOMPARE(announcement->labelText(), announcedOnStage(QStringLiteral("甲")));
+    QVERIFY(listAtFirstPaint);
+    QCOMPARE(*listAtFirstPaint, Bytes());
+    QCOMPARE(m_dir->read(kList), Bytes(gbk("甲")));
   }
 
   // Excel holds the list through two draws: both are announced at once, the host is told once,
@@ -153,10 +192,10 @@ private slots:
 
     tick();
     clickStop();
-    QCOMPARE(label("透明标签2")->labelText(), support::announcementFor(gbk("甲")));
+    QCOMPARE(label("透明标签2")->labelText(), announcedOnStage(QStringLiteral("甲")));
     tick();
     clickStop();
-    QCOMPARE(label("透明标签2")->labelText(), support::announcementFor(gbk("乙")));
+    QCOMPARE(label("透明标签2")->labelText(), announcedOnStage(QStringLiteral("乙")));
     QCOMPARE(m_dir->read(kList), Bytes(gbk("前")));
     QCOMPARE(noticesIn(*spy), QStringList{textOf(app::Notice::ListHeld, m_dir->path())});
 
@@ -177,13 +216,13 @@ private slots:
     tick();
     clickStop();
     clickStop();
-    QCOMPARE(label("透明标签2")->labelText(), support::announcementFor(std::string()));
+    QCOMPARE(label("透明标签2")->labelText(), announcedOnStage(QString()));
     QCOMPARE(m_dir->read(kList), Bytes());
     QCOMPARE(noticesIn(*spy), QStringList{textOf(app::Notice::RosterUnreadable, m_dir->path())});
 
     m_files->unreadable.clear();
     clickStop();
-    QCOMPARE(label("透明标签2")->labelText(), support::announcementFor(gbk("甲")));
+    QCOMPARE(label("透明标签2")->labelText(), announcedOnStage(QStringLiteral("甲")));
     QCOMPARE(m_dir->read(kList), Bytes(gbk("甲")));
     clickStop();
     QCOMPARE(m_dir->read(kList), Bytes(gbk("甲")));

@@ -7,7 +7,6 @@
 #include "support/program_fixture.h"
 #include "support/scenarios.h"
 #include "ui/control_theme.h"
-#include "ui/display_text.h"
 #include "ui/draw_window.h"
 #include "ui/edit_box.h"
 #include "ui/fonts.h"
@@ -48,14 +47,14 @@ using support::flushQueue;
 // tick put on show.
 struct TickLog {
   std::vector<std::int32_t> pending;
-  std::vector<std::string> shown;
+  std::vector<QString> shown;
 };
 
-void typeInto(QLineEdit *box, const std::string &gbk) {
+void typeInto(QLineEdit *box, const QString &text) {
   box->setFocus();
   box->clear();
   // A text with characters no keyboard map here types; setText is what the keyboard ends in.
-  box->setText(ui::displayText(gbk));
+  box->setText(text);
 }
 
 QRgb pixelAt(const QImage &image, const QPoint &p) { return image.pixel(p) & 0xFFFFFF; }
@@ -152,8 +151,8 @@ private slots:
     bool checked = false;
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
-      // GBK bytes, with four blanks and the full-width colon A3 BA.
-      QCOMPARE(ui::gbkText(w->windowTitle()), std::string("Vostrel    By\xA3\xBAkeldrun"));
+      // Four blanks and the full-width colon.
+      QCOMPARE(w->windowTitle(), QStringLiteral(u"Vostrel    By\uFF1Akeldrun"));
       // The outer frame is 349 x 182 wherever the desktop draws one (the offscreen platform
       // makes up a 2-pixel frame), centred on the 1920x1080 screen with the halves of
       // 1920 - 349 and 1080 - 182 cut toward zero; the client area is what the frame leaves.
@@ -229,18 +228,18 @@ private slots:
     QVERIFY(pressSet([&] {
       auto *c = settingsWindow()->findChild<QWidget *>(name);
       QVERIFY(c);
-      std::string shown;
+      QString shown;
       if (auto *b = qobject_cast<QGroupBox *>(c))
-        shown = ui::gbkText(b->title());
+        shown = b->title();
       else if (auto *l = qobject_cast<ui::StaticLabel *>(c))
         shown = l->labelText();
       else if (auto *e = qobject_cast<QLineEdit *>(c))
-        shown = ui::gbkText(e->text());
+        shown = e->text();
       else if (auto *p = qobject_cast<QPushButton *>(c))
-        shown = ui::gbkText(p->text());
+        shown = p->text();
       else if (auto *t = qobject_cast<ui::TransparentLabel *>(c))
         shown = t->labelText();
-      QCOMPARE(shown, ui::gbkText(text));
+      QCOMPARE(shown, text);
       // Controls without a font of their own do not take the panel's Kai face.
       const QFont expected =
           face.isEmpty() ? QApplication::font() : ui::controlFont(face.toUtf8().constData(), pixelHeight, 400);
@@ -336,7 +335,7 @@ private slots:
   void labelFillsItsRectangleAndDrawsTextAsItStands() {
     const QRgb paper = qRgb(10, 20, 200); // unlike anything the parent draws
     // Columns and rows holding red ink in a 48 x 24 label with `text`.
-    auto inkExtent = [paper](const std::string &text) {
+    auto inkExtent = [paper](const QString &text) {
       QWidget parent;
       parent.resize(60, 40);
       ui::StaticLabel label(&parent);
@@ -391,7 +390,7 @@ private slots:
     m_program.draw().setPersonCount(77);
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
-      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), ui::gbkText(typed));
+      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), typed);
       QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
       QCOMPARE(m_program.draw().personCount(), count);
       // No message, no change: the window stays open with the typed text.
@@ -546,7 +545,7 @@ private slots:
     }));
     QVERIFY(log->pending.size() >= confirmedAt + 2);
     QCOMPARE(log->pending[confirmedAt], 1);
-    QCOMPARE(log->shown[confirmedAt + 1], std::string("1"));
+    QCOMPARE(log->shown[confirmedAt + 1], QStringLiteral("1"));
   }
 
   // --- Whole program, as a child process ------------------------------------------------------

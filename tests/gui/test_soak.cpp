@@ -99,7 +99,8 @@ class SoakTest : public QObject {
 
   // "暂停" as the host presses it, and the name it must add to the list.
   void pressStop() {
-    const std::string onShow = control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签1")->labelText();
+    const std::string onShow =
+        control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签1")->labelText().toStdString();
     QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮2"), Qt::LeftButton);
     const auto it = m_roster.find(onShow);
     const std::string name = it == m_roster.end() ? std::string() : it->second;

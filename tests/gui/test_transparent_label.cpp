@@ -2,9 +2,7 @@
 // drawing, the four text effects, layout, mouse presses and the synchronous repaint of the
 // area under the label, read back from the window's backing store.
 #include "app/startup.h"
-#include "draw/gbk.h"
 #include "support/gui_test_main.h"
-#include "ui/display_text.h"
 #include "ui/fonts.h"
 #include "ui/transparent_label.h"
 
@@ -153,18 +151,18 @@ private slots:
     QTEST(int(m_label->verticalAlignment()), "alignment");
   }
 
-  void textIsHeldAsItsOwnGbkCopy() {
-    std::string text = draw::gbk("恭喜张三中奖了！");
+  void textIsHeldAsItsOwnCopy() {
+    QString text = QStringLiteral("恭喜张三中奖了！");
     m_label->setLabelText(text);
-    text[0] = 'x';
-    QCOMPARE(m_label->labelText(), draw::gbk("恭喜张三中奖了！"));
+    text[0] = u'x';
+    QCOMPARE(m_label->labelText(), QStringLiteral("恭喜张三中奖了！"));
   }
 
   void emptyTextPaintsNothingAndGlyphsPaintOnlyThemselves() {
-    m_label->setLabelText(std::string());
+    m_label->setLabelText(QString());
     const QImage bare = bareArea();
     QCOMPARE(labelArea(), bare); // no background of its own
-    m_label->setLabelText(draw::gbk("一"));
+    m_label->setLabelText(QStringLiteral("一"));
     const QImage shown = labelArea();
     const QImage ink = glyphs(*m_label, kRed);
     int glyphPixels = 0;
@@ -214,7 +212,7 @@ private slots:
     QFETCH(int, pixelHeight);
     QFETCH(QString, text);
     m_label->setLabelFont(ui::controlFont("宋体", pixelHeight, 700));
-    m_label->setLabelText(ui::gbkText(text));
+    m_label->setLabelText(text);
     const QImage bare = bareArea();
     const QImage copy = glyphs(*m_label, copyColour);
     const QImage coloured = glyphs(*m_label, kRed);
@@ -258,7 +256,7 @@ private slots:
     m_label->setHorizontalAlignment(static_cast<TransparentLabel::HorizontalAlignment>(horizontal));
     m_label->setVerticalAlignment(static_cast<TransparentLabel::VerticalAlignment>(vertical));
     m_label->setWordWrap(wrap);
-    m_label->setLabelText(ui::gbkText(text));
+    m_label->setLabelText(text);
     const QImage bare = bareArea();
     const QImage shown = labelArea();
     QTEST(inkBands(shown, bare), "lines");
@@ -312,7 +310,7 @@ private slots:
   void everyChangeRepaintsTheAreaUnderTheLabelAtOnce_data() {
     QTest::addColumn<LabelChange>("change");
     QTest::newRow("text") << LabelChange([](TransparentLabel &l) { l.setLabelText("1"); });
-    QTest::newRow("empty text") << LabelChange([](TransparentLabel &l) { l.setLabelText(std::string()); });
+    QTest::newRow("empty text") << LabelChange([](TransparentLabel &l) { l.setLabelText(QString()); });
     QTest::newRow("effect") << LabelChange([](TransparentLabel &l) { l.setEffect(TransparentLabel::Shadow); });
     QTest::newRow("colour") << LabelChange([](TransparentLabel &l) { l.setTextColour(Qt::yellow); });
     QTest::newRow("font") << LabelChange([](TransparentLabel &l) { l.setLabelFont(ui::controlFont("楷体", 30, 400)); });
@@ -334,7 +332,7 @@ private slots:
     over->setTextColour(Qt::white);
     over->setHorizontalAlignment(TransparentLabel::Centre);
     over->setVerticalAlignment(TransparentLabel::Middle);
-    over->setLabelText(draw::gbk("×"));
+    over->setLabelText(QStringLiteral("×"));
     over->show();
     m_label->setLabelText("8888");
     QCoreApplication::sendPostedEvents();

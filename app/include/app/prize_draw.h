@@ -2,14 +2,18 @@
 // The prize draw as the program runs it: the number the next tick shows, the person count,
 // who is still to win, the random source and the records of the winners, on the clock and the
 // files it is given. Start-up makes one for the program; a test makes its own.
+// Toward the windows it speaks QString; the roster, the number grammar and the winner list
+// work on the program's code page, and the texts are converted here, once, between the two.
 
 #include "app/records.h"
 #include "draw/random.h"
 #include "draw/still_to_win.h"
-#include "draw/text_label.h"
 #include "platform/files.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace app {
@@ -29,20 +33,23 @@ public:
   // the roll draws from 1 to the person count.
   void startRoll();
 
-  // A tick of the rolling number: the number drawn last goes on show, the next one is drawn.
-  void rollNumber(draw::TextLabel &numberOnShow);
+  // A tick of the rolling number: the number drawn last, to put on show; the next one is drawn.
+  QString rollNumber();
 
-  // "暂停" once the roll has stopped: the name for the number on show is announced and
-  // recorded. False when the roster gave no name, so nothing was recorded for this roll. When
-  // each person wins once and nobody was left to draw, the stage says "名单上的人都已中奖",
-  // nothing is recorded, and the roll counts as settled (true).
-  bool announceAndRecord(const draw::TextLabel &numberOnShow, draw::TextLabel &announcement);
+  // "暂停" once the roll has stopped: the name for the number on show is announced, through
+  // `announce`, and then recorded, so the stage shows it before the list is written (however
+  // slow the disk). False when the roster gave no name, so nothing was recorded for this roll.
+  // When each person wins once and nobody was left to draw, the stage says "名单上的人都已中奖",
+  // nothing is recorded, and the roll counts as settled (true). Once the program is closing
+  // nothing is announced.
+  using Announce = std::function<void(const QString &announcement)>;
+  bool announceAndRecord(const QString &numberOnShow, const Announce &announce);
 
   // "关闭程序": the winner list moves into the folder of past lists, stamped with the time now.
   void closeWinnerList();
 
   // "确定": the typed text, read as a number and truncated, becomes the person count.
-  void confirmPersonCount(const std::string &typed);
+  void confirmPersonCount(const QString &typed);
 
   std::int32_t personCount() const { return m_personCount; }
   void setPersonCount(std::int32_t count) { m_personCount = count; }

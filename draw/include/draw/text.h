@@ -1,9 +1,10 @@
 #pragma once
 // Texts: NUL-terminated byte strings in the program's code page (GBK, and GB18030 beyond it; see
-// draw/gbk.h), as labels, the roster and the winner list hold them. They stay code-page bytes
-// inside the program, converted only where a widget shows or returns one, so a name goes from
-// the roster into the winner list byte for byte: bytes that are no valid character are
-// recorded as they are (only the screen shows a replacement character). No character's bytes
+// draw/gbk.h), as the roster, the number grammar and the winner list hold them. They stay
+// code-page bytes in the draw core and the records, converted only where the windows' texts
+// meet them, so a name goes from the roster into the winner list byte for byte: bytes that
+// are no valid character are recorded as they are (only the screen shows a replacement
+// character). No character's bytes
 // hold a 0 byte, four-byte GB18030 forms included.
 // The absent text and the empty text are one value to every operation here; a text ends at its
 // first 0 byte, whatever the container holding it has after that.

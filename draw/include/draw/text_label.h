@@ -1,5 +1,6 @@
 #pragma once
-// What the draw and the records need of a label on the screen: its text, as GBK bytes.
+// Where the draw core puts a text it shows (the rolling number, the announcement) and reads the
+// number on show: code-page bytes. The prize draw holds them for the windows; tests use a fake.
 
 #include <string>
 

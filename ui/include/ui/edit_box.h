@@ -6,8 +6,6 @@
 #include <QColor>
 #include <QLineEdit>
 
-#include <string>
-
 namespace ui {
 
 class EditBox : public QLineEdit {
@@ -22,9 +20,8 @@ public:
 
   int border() const { return m_border; }
 
-  // The current text as GBK bytes; empty when the box is empty.
-  std::string boxText() const;
-  void setBoxText(const std::string &gbk);
+  // A text set by the program is shown from its start.
+  void setBoxText(const QString &text);
 
   void setColours(const QColor &text, const QColor &background);
 

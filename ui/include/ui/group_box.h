@@ -6,18 +6,12 @@
 #include <QColor>
 #include <QGroupBox>
 
-#include <string>
-
 namespace ui {
 
 class GroupBox : public QGroupBox {
   Q_OBJECT
 public:
   explicit GroupBox(QWidget *parent = nullptr);
-
-  // The caption as GBK bytes.
-  std::string caption() const;
-  void setCaption(const std::string &gbk);
 
   // The whole rectangle is filled with the background colour; the caption is drawn in the text
   // colour. Controls inside keep colours of their own.

@@ -3,9 +3,8 @@
 // colour and draws its text over that in its text colour; an "&" is drawn as it stands.
 
 #include <QColor>
+#include <QString>
 #include <QWidget>
-
-#include <string>
 
 namespace ui {
 
@@ -14,9 +13,8 @@ class StaticLabel : public QWidget {
 public:
   explicit StaticLabel(QWidget *parent = nullptr);
 
-  // The text as GBK bytes; the label keeps its own copy.
-  const std::string &labelText() const { return m_text; }
-  void setLabelText(const std::string &gbk);
+  QString labelText() const { return m_text; }
+  void setLabelText(const QString &text);
 
   QColor textColour() const { return m_textColour; }
   void setTextColour(const QColor &colour);
@@ -28,8 +26,7 @@ protected:
   void paintEvent(QPaintEvent *event) override;
 
 private:
-  std::string m_text;
-  QString m_shown;
+  QString m_text;
   QColor m_textColour{0, 0, 0};
   QColor m_background{236, 236, 236};
 };

@@ -3,21 +3,18 @@
 // text effects. It has no background of its own, so the window's picture shows through
 // wherever no glyph is, and every property change repaints the area under it at once.
 
-#include "draw/text_label.h"
-
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QString>
 #include <QWidget>
-
-#include <string>
 
 class QPainter;
 
 namespace ui {
 
-class TransparentLabel : public QWidget, public draw::TextLabel {
+class TransparentLabel : public QWidget {
   Q_OBJECT
 public:
   // On int, so that any number is a value these take (the setters clamp it).
@@ -29,9 +26,8 @@ public:
 
   explicit TransparentLabel(QWidget *parent = nullptr);
 
-  // The text as GBK bytes; the label keeps its own copy.
-  std::string labelText() const override { return m_text; }
-  void setLabelText(const std::string &gbk) override;
+  QString labelText() const { return m_text; }
+  void setLabelText(const QString &text);
 
   // A value outside an enumeration is taken as its nearest member.
   Effect effect() const { return m_effect; }
@@ -83,8 +79,7 @@ private:
   QHash<quint64, GlyphImage> m_glyphs;
   qreal m_glyphRatio = 0; // the device pixel ratio the glyph images were made for
 
-  std::string m_text;
-  QString m_shown;
+  QString m_text;
   Effect m_effect = Plain;
   QColor m_colour{0, 0, 0};
   HorizontalAlignment m_horizontal = Left;

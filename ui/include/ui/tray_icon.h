@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 class QMenu;
@@ -35,10 +34,10 @@ public:
   void setMenu(QMenu *menu);
 
   // Shows the icon: the image chosen from the ICO bytes by iconImageForWidth, the tip cut to 62
-  // bytes. Without an image an existing icon is removed. With no notification area yet the
+  // bytes of the program's code page. Without an image an existing icon is removed. With no notification area yet the
   // icon appears as soon as one does.
   // `large`, when given, is the same image drawn for screens at scale 2.
-  void set(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large = QImage());
+  void set(const QByteArray &icoBytes, const QString &tip, const QImage &large = QImage());
   void remove();
   // The icon is in a notification area now.
   bool shown() const;
@@ -46,18 +45,19 @@ public:
   void showMessage(const QString &title, const QString &text, bool warning);
   QSystemTrayIcon *systemIcon() const { return m_icon; }
 
-  // The tip as it goes to the notification area: at most 62 bytes, never half a character.
-  static std::string cutTip(const std::string &gbkTip);
+  // The tip as it goes to the notification area: at most 62 bytes in the program's code page,
+  // never half a character.
+  static QString cutTip(const QString &tip);
 
 private:
-  void waitForArea(const QByteArray &icoBytes, const std::string &gbkTip, const QImage &large);
+  void waitForArea(const QByteArray &icoBytes, const QString &tip, const QImage &large);
   void create();
   void post(TrayEvent type);
 
   // What set() was given while no notification area could show it.
   struct Pending {
     QByteArray icoBytes;
-    std::string gbkTip;
+    QString tip;
     QImage large;
   };
 
