@@ -11,6 +11,9 @@
 # no host does. The plain program ends at a click.
 #
 #   bench/startup_wine.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR [RUNS]   (default 10 runs each)
+# BENCH_POLL is the time between two looks for the window, in seconds (default 0.005): each look
+# is a process reading the window tree, so a shorter one resolves finer and takes more of the
+# machine from the program starting.
 # Both builds with the benches: the Windows one by scripts/windows.sh -DVOSTREL_BUILD_BENCHES=ON.
 set -euo pipefail
 if [[ -z "${DISPLAY:-}" ]]; then
@@ -71,7 +74,7 @@ run_once() {
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
   pid=$!
-  if ! WAIT_POLL=0.005 wait_for window_at "$gift"; then
+  if ! WAIT_POLL=${BENCH_POLL:-0.005} wait_for window_at "$gift"; then
     kill "$pid" 2>/dev/null
     return 1
   fi
