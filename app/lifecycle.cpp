@@ -144,7 +144,7 @@ bool Lifecycle::load(WindowSlot &w, bool dialogMode) {
 // it does.
 void Lifecycle::activate(WindowSlot &w) {
   if (ProgramWindow *dialog = dialogOver(w)) {
-    bringBack(dialog);
+    platform::bringToFront(dialog);
     return;
   }
   w.m_window->activateWindow();
@@ -167,14 +167,11 @@ void Lifecycle::focusWindowChanged() {
   for (WindowSlot *w : m_slots) {
     ProgramWindow *dialog = dialogOver(*w);
     if (dialog && dialog->isVisible() && platform::isActiveWindow(w->m_window)) {
-      bringBack(dialog);
+      platform::bringToFront(dialog);
       return;
     }
   }
 }
-
-// The dialog on top with the focus.
-void Lifecycle::bringBack(ProgramWindow *dialog) { platform::bringToFront(dialog); }
 
 std::vector<WindowSlot *> Lifecycle::windowsToDisable(const WindowSlot &dialog) const {
   std::vector<WindowSlot *> found;

@@ -1,6 +1,6 @@
 #include "app/prize_draw.h"
 
-#include "draw/gbk.h"
+#include "app/code_page_text.h"
 #include "draw/number.h"
 #include "draw/rolling_draw.h"
 #include "draw/text_label.h"
@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 
-#include <algorithm>
 #include <utility>
 
 namespace app {
@@ -33,16 +32,6 @@ private:
   std::function<void(const std::string &)> m_onSet;
 };
 
-// ASCII is the same in the code page, and the rolling number is nothing else, so it skips the
-// converter at every tick.
-QString shownText(const std::string &codePage) {
-  if (std::all_of(codePage.begin(), codePage.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return QString::fromLatin1(codePage.data(), qsizetype(codePage.size()));
-  return QString::fromStdString(draw::gbkToUtf8(codePage));
-}
-
-std::string codePageText(const QString &shown) { return draw::utf8ToGbk(shown.toStdString()); }
-
 } // namespace
 
 PrizeDraw::PrizeDraw(draw::TickClock &clock, platform::FileLayer &files, std::string runDirectory)
@@ -60,14 +49,14 @@ void PrizeDraw::startRoll() {
 QString PrizeDraw::rollNumber() {
   CodePageText numberOnShow;
   draw::drawTick(m_random, m_clock, m_pending, m_personCount, m_stillToWin, numberOnShow);
-  return shownText(numberOnShow.labelText());
+  return fromCodePage(numberOnShow.labelText());
 }
 
 bool PrizeDraw::announceAndRecord(const QString &numberOnShow, const Announce &announce) {
-  const CodePageText number(codePageText(numberOnShow));
+  const CodePageText number(toCodePage(numberOnShow));
   CodePageText announcement(std::string(), [&announce](const std::string &bytes) {
     if (announce)
-      announce(shownText(bytes));
+      announce(fromCodePage(bytes));
   });
   // Drawing among those still to win, the roll gives 0 only when nobody is left.
   if (m_stillToWin.eachWinsOnce && number.labelText() == "0") {
@@ -82,7 +71,7 @@ void PrizeDraw::closeWinnerList() {
 }
 
 void PrizeDraw::confirmPersonCount(const QString &typed) {
-  m_personCount = draw::truncateToInteger(draw::textToNumber(codePageText(typed)));
+  m_personCount = draw::truncateToInteger(draw::textToNumber(toCodePage(typed)));
 }
 
 } // namespace app

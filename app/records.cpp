@@ -1,6 +1,6 @@
 #include "app/records.h"
 
-#include "draw/gbk.h"
+#include "app/code_page_text.h"
 
 #include <QStringList>
 
@@ -46,8 +46,6 @@ std::optional<Notice> accessNotice(Access access) {
   }
   return std::nullopt;
 }
-
-QString hostText(const std::string &codePage) { return QString::fromStdString(draw::gbkToUtf8(codePage)); }
 
 } // namespace
 
@@ -138,7 +136,7 @@ QString Records::finalWord() {
   if (!m_list.waiting().empty()) {
     QStringList names;
     for (const std::string &name : m_list.waiting())
-      names << hostText(name);
+      names << fromCodePage(name);
     parts << namesNotRecordedText(names, m_folder);
     qCWarning(lcVostrel).noquote() << parts.back();
   }

@@ -1,5 +1,6 @@
 #include "ui/tray_icon.h"
 
+#include "app/code_page_text.h"
 #include "draw/gbk.h"
 #include "platform/window_system.h"
 #include "ui/icon_image.h"
@@ -19,10 +20,7 @@ TrayIcon::TrayIcon(QObject *parent, std::function<void(TrayEvent)> trayEvent)
 TrayIcon::~TrayIcon() { remove(); }
 
 // The notification area's limit is counted in the code page's bytes, so the tip is cut there.
-QString TrayIcon::cutTip(const QString &tip) {
-  const std::string codePage = draw::utf8ToGbk(tip.toStdString());
-  return QString::fromStdString(draw::gbkToUtf8(draw::gbkPrefix(codePage, 62)));
-}
+QString TrayIcon::cutTip(const QString &tip) { return app::fromCodePage(draw::gbkPrefix(app::toCodePage(tip), 62)); }
 
 void TrayIcon::setMenu(QMenu *menu) {
   m_menu = menu;

@@ -114,7 +114,6 @@ private:
   void activate(WindowSlot &w);
   ProgramWindow *dialogOver(const WindowSlot &w) const;
   void focusWindowChanged();
-  void bringBack(ProgramWindow *dialog);
   std::vector<WindowSlot *> windowsToDisable(const WindowSlot &dialog) const;
   void keepAbove(ProgramWindow *dialog, ProgramWindow *disabled);
   void restoreDisabled(WindowSlot &w);
