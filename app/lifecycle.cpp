@@ -3,15 +3,14 @@
 #include "app/fatal_error.h"
 #include "platform/window_system.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -19,143 +18,104 @@ namespace {
 
 // A window disabled by a dialog takes no focus: Qt itself activates a window clicked under
 // X11, which would take the focus from the dialog even though the window manager hands it on.
-void takeFocus(ProgramWindow *window, bool takes) {
+void takeFocus(QWidget *window, bool takes) {
   if (QWindow *native = window->windowHandle())
     native->setFlag(Qt::WindowDoesNotAcceptFocus, !takes);
 }
 
+// A dialog stays above the window it disables under any window manager only if the window
+// system knows it belongs to that window: transient for it (the invisible owner stays its
+// owner for the program's own rules) and modal to it. Then a click on the disabled window
+// neither raises it over the dialog nor keeps the focus: Qt hands the focus on to the dialog.
+// Qt's window modality follows the transient parent, so it blocks only that window, which is
+// disabled anyway; the gift box, owned by the invisible owner, stays usable.
+void keepAbove(QDialog *dialog, QWidget *disabled) {
+  dialog->winId();
+  disabled->winId();
+  dialog->windowHandle()->setTransientParent(disabled->windowHandle());
+}
+
 } // namespace
 
-ProgramWindow::ProgramWindow(QWidget *owner, PrizeDraw &draw, Qt::WindowFlags flags)
-    : QWidget(owner, flags | Qt::Window), m_draw(draw) {}
+ProgramWindow::ProgramWindow(Lifecycle &lifecycle, Taskbar taskbar, Qt::WindowFlags flags)
+    : QWidget(taskbar == Taskbar::NoButton ? lifecycle.invisibleOwner() : nullptr, flags | Qt::Window),
+      m_lifecycle(lifecycle) {
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+PrizeDraw &ProgramWindow::prizeDraw() const { return m_lifecycle.prizeDraw(); }
 
 void ProgramWindow::keyPressEvent(QKeyEvent *event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_slot) {
-    lifecycle().closeRequest(*m_slot);
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
-void ProgramWindow::closeEvent(QCloseEvent *event) {
-  event->ignore();
-  if (m_slot && m_slot->window() == this)
-    lifecycle().closeRequest(*m_slot);
+Lifecycle::Lifecycle(PrizeDraw &draw) : m_draw(draw), m_owner(nullptr, Qt::Window) {
+  m_owner.setObjectName(QStringLiteral("invisibleOwner"));
+  m_owner.setAttribute(Qt::WA_DontShowOnScreen);
+  m_owner.winId(); // a native window, never mapped, for the owned windows to point at
 }
 
-WindowSlot::WindowSlot(const char *role, bool ownedByInvisibleOwner, Factory make)
-    : m_role(role), m_owned(ownedByInvisibleOwner), m_make(std::move(make)) {}
-
-Lifecycle &Lifecycle::instance() {
-  static Lifecycle *the = new Lifecycle; // lives to the end of the process, like the owner
-  return *the;
-}
-
-QWidget *Lifecycle::invisibleOwner() {
-  if (!m_owner) {
-    m_owner = new QWidget(nullptr, Qt::Window);
-    m_owner->setObjectName(QStringLiteral("invisibleOwner"));
-    m_owner->setAttribute(Qt::WA_DontShowOnScreen);
-    m_owner->winId(); // a native window, never mapped, for the owned windows to point at
-  }
-  return m_owner;
-}
-
-bool Lifecycle::anyWindowLoaded() const {
-  for (const WindowSlot *s : m_slots)
-    if (s->m_window)
-      return true;
-  return false;
-}
-
-bool Lifecycle::load(WindowSlot &w, bool dialogMode) {
-  if (w.m_window && !w.m_marked) {
-    if (w.m_window->isMinimized()) {
-      w.m_window->showNormal();
-    } else {
-      w.m_window->raise();
-      activate(w);
+Lifecycle::~Lifecycle() {
+  // The windows still open go with it, unannounced: the program is ending or the test is over.
+  const std::vector<QPointer<QWidget>> windows = std::exchange(m_windows, {});
+  for (const QPointer<QWidget> &w : windows)
+    if (w) {
+      disconnect(w, nullptr, this, nullptr);
+      delete w.data();
     }
-    return true;
-  }
-  if (w.m_window && w.m_marked)
-    carryOutDestruction(w);
+}
 
-  // Every slot ever loaded is known from then on, in the order of its first load.
-  if (std::find(m_slots.begin(), m_slots.end(), &w) == m_slots.end())
-    m_slots.push_back(&w);
-  const bool owned = w.m_owned || dialogMode;
-  ProgramWindow *window = m_draw ? w.m_make(owned ? invisibleOwner() : nullptr, *m_draw) : nullptr;
-  if (!window)
-    return false;
-  window->m_slot = &w;
-  w.m_window = window;
-  w.m_marked = false;
-  if (owned) {
+bool Lifecycle::anyWindowOpen() const {
+  return std::any_of(m_windows.begin(), m_windows.end(), [](const QPointer<QWidget> &w) { return !w.isNull(); });
+}
+
+// Known from now on until it is deleted; its going is announced, and the last one's going
+// ends the program. Shown and active.
+void Lifecycle::adopt(QWidget *window) {
+  m_windows.emplace_back(window);
+  if (window->parentWidget() == &m_owner) {
     window->winId();
     platform::keepOffTaskbar(window);
   }
-
-  window->created();
-  if (w.m_window != window)
-    return true; // the created event destroyed it again
-  // Dialog mode disables every other loaded window with neither parent nor owner. They are
-  // known before the dialog shows, so the window system learns whose dialog it is in time.
-  const std::vector<WindowSlot *> toDisable = dialogMode ? windowsToDisable(w) : std::vector<WindowSlot *>{};
-  if (!toDisable.empty())
-    keepAbove(window, toDisable.front()->m_window);
+  // A widget announces its going before its pointers are cleared, so it is looked for by address.
+  connect(window, &QObject::destroyed, this, [this, name = window->objectName()](QObject *gone) {
+    const auto goneOrNull = [gone](const QPointer<QWidget> &w) { return w.isNull() || w.data() == gone; };
+    std::erase_if(m_windows, goneOrNull);
+    std::erase_if(m_closePending, goneOrNull);
+    emit windowGone(name);
+    if (!anyWindowOpen())
+      emit allWindowsGone();
+  });
+  if (qobject_cast<QDialog *>(window))
+    return; // dialog mode shows it
   window->show();
   window->activateWindow();
-  if (!dialogMode)
-    return true;
-
-  // Disable them, then wait here until this window is gone (or the quit request is next,
-  // which stays queued).
-  if (!toDisable.empty())
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &Lifecycle::focusWindowChanged, Qt::UniqueConnection);
-  for (WindowSlot *other : toDisable) {
-    ProgramWindow *ow = other->m_window;
-    w.m_disabledForMe.push_back({other, ow, ow->isEnabled()});
-    ow->setEnabled(false);
-    takeFocus(ow, false);
-  }
-  QEventLoop loop;
-  w.m_dialogLoop = &loop;
-  ++m_nestedDepth;
-  if (w.m_window == window)
-    loop.exec();
-  --m_nestedDepth;
-  if (w.m_dialogLoop == &loop)
-    w.m_dialogLoop = nullptr;
-  restoreDisabled(w);
-  if (m_nestedDepth == 0) {
-    // Windows destroyed while a dialog loop ran were only parked: a handler below us on the
-    // stack may belong to one of them. Now that every nested loop has returned, they go once
-    // the handler that started the outermost loop has returned too.
-    for (const QPointer<ProgramWindow> &p : m_parked)
-      if (p)
-        p->deleteLater();
-    m_parked.clear();
-  }
-  return true;
 }
 
-// A window that a dialog has disabled hands its activation on to that dialog, as a click on
-// it does.
-void Lifecycle::activate(WindowSlot &w) {
-  if (ProgramWindow *dialog = dialogOver(w)) {
-    platform::bringToFront(dialog);
+void Lifecycle::bringForward(QWidget *window) {
+  if (window->isMinimized()) {
+    window->showNormal();
     return;
   }
-  w.m_window->activateWindow();
+  window->raise();
+  // A window that a dialog has disabled hands its activation on to that dialog, as a click on
+  // it does.
+  if (QWidget *dialog = dialogOver(window))
+    platform::bringToFront(dialog);
+  else
+    window->activateWindow();
 }
 
-// The open dialog that disabled the window `w` holds now, if any.
-ProgramWindow *Lifecycle::dialogOver(const WindowSlot &w) const {
-  for (WindowSlot *dialog : m_slots)
-    for (const WindowSlot::Disabled &d : dialog->m_disabledForMe)
-      if (d.slot == &w && d.window && d.window == w.m_window && dialog->m_window)
-        return dialog->m_window;
+// The open dialog that disabled `window`, if any.
+QWidget *Lifecycle::dialogOver(const QWidget *window) const {
+  for (const OpenDialog *d : m_dialogs)
+    for (const auto &[disabled, wasEnabled] : d->disabled)
+      if (disabled == window && d->dialog && d->dialog->isVisible())
+        return d->dialog;
   return nullptr;
 }
 
@@ -164,128 +124,80 @@ ProgramWindow *Lifecycle::dialogOver(const WindowSlot &w) const {
 // all the same. Whenever the window system has made a disabled window active, its dialog
 // comes back.
 void Lifecycle::focusWindowChanged() {
-  for (WindowSlot *w : m_slots) {
-    ProgramWindow *dialog = dialogOver(*w);
-    if (dialog && dialog->isVisible() && platform::isActiveWindow(w->m_window)) {
+  for (const QPointer<QWidget> &w : m_windows)
+    if (QWidget *dialog = w ? dialogOver(w) : nullptr; dialog && platform::isActiveWindow(w)) {
       platform::bringToFront(dialog);
       return;
     }
+}
+
+void Lifecycle::runDialog(QDialog *dialog, QWidget *caller) {
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::WindowModal);
+  OpenDialog open{dialog, {}};
+  for (const QPointer<QWidget> &w : m_windows)
+    if (w && !w->isHidden() && !w->parentWidget())
+      open.disabled.emplace_back(w, w->isEnabled());
+  adopt(dialog);
+  // The window system learns whose dialog it is before the dialog shows.
+  if (!open.disabled.empty())
+    keepAbove(dialog, open.disabled.front().first);
+  dialog->show();
+  dialog->activateWindow();
+  for (const auto &[w, wasEnabled] : open.disabled) {
+    w->setEnabled(false);
+    takeFocus(w, false);
+  }
+  if (!open.disabled.empty())
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &Lifecycle::focusWindowChanged, Qt::UniqueConnection);
+
+  // The caller's handler is on the stack below the dialog's loop: closed meanwhile (关闭程序
+  // from the gift box), the caller must outlive the wait, or the handler would return into a
+  // deleted window. Qt would delete it inside the dialog's loop, so its deletion waits here.
+  QPointer<QWidget> waiting(caller);
+  const bool deletesOnClose = caller && caller->testAttribute(Qt::WA_DeleteOnClose);
+  if (caller)
+    caller->setAttribute(Qt::WA_DeleteOnClose, false);
+  m_dialogs.push_back(&open);
+  // Waits for the dialog to finish (a close of any kind; it then deletes itself). Not
+  // QDialog::exec(): under sway, on Wayland and on XWayland alike, a dialog waited for in
+  // exec()'s loop is never exposed, while in a plain loop it is (test_compositors).
+  QEventLoop loop;
+  connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  m_dialogs.pop_back();
+
+  for (const auto &[w, wasEnabled] : open.disabled)
+    if (w) {
+      w->setEnabled(wasEnabled);
+      takeFocus(w, true);
+    }
+  if (waiting && deletesOnClose) {
+    if (waiting->isHidden())
+      waiting->deleteLater();
+    else
+      waiting->setAttribute(Qt::WA_DeleteOnClose);
   }
 }
 
-std::vector<WindowSlot *> Lifecycle::windowsToDisable(const WindowSlot &dialog) const {
-  std::vector<WindowSlot *> found;
-  for (WindowSlot *other : m_slots)
-    if (other != &dialog && other->m_window && !other->m_window->parentWidget())
-      found.push_back(other);
-  return found;
-}
-
-// A dialog stays above the window it disables under any window manager only if the window
-// system knows it belongs to that window: transient for it (the invisible owner stays its
-// owner for the program's own rules) and modal to it. Then a click on the disabled window
-// neither raises it over the dialog nor keeps the focus: Qt hands the focus on to the dialog.
-// Qt's modality blocks only that window, which is disabled anyway; the gift window, owned by
-// the invisible owner, stays usable.
-void Lifecycle::keepAbove(ProgramWindow *dialog, ProgramWindow *disabled) {
-  dialog->setWindowModality(Qt::WindowModal);
-  dialog->winId();
-  disabled->winId();
-  dialog->windowHandle()->setTransientParent(disabled->windowHandle());
-}
-
-void Lifecycle::destroy(WindowSlot &w) {
-  if (!w.m_window)
+void Lifecycle::closeLater(QWidget *window) {
+  if (!window)
     fatalError(fatalMessage::kWindowNotLoaded);
-  w.m_marked = true;
-  // Queued behind what is already in the queue; carried out only if the window it was asked
-  // for is still the slot's and still marked.
+  m_closePending.emplace_back(window);
+  // Carried out only if the window is still open and its close still pending: a window closed
+  // meanwhile, or closed and made anew, stays as it is.
   QMetaObject::invokeMethod(
       this,
-      [this, &w, window = QPointer<ProgramWindow>(w.m_window)] {
-        if (w.m_marked && window && w.m_window == window)
-          carryOutDestruction(w);
+      [this, window = QPointer<QWidget>(window)] {
+        if (window && isClosePending(window) && !window->isHidden())
+          window->close();
       },
       Qt::QueuedConnection);
 }
 
-void Lifecycle::closeRequest(WindowSlot &w) {
-  if (!w.m_window)
-    return;
-  // A close request always succeeds: no window of this program has anything to confirm
-  // first. The windows it disabled are enabled again, and it goes at once.
-  restoreDisabled(w);
-  carryOutDestruction(w);
-}
-
-void Lifecycle::postQuitRequest(int exitCode) {
-  QMetaObject::invokeMethod(
-      this, [this, exitCode] { quitRequested(exitCode); }, Qt::QueuedConnection);
-}
-
-void Lifecycle::quitRequested(int exitCode) {
-  if (m_nestedDepth > 0) {
-    // A nested loop never takes the quit request: it leaves, and the request waits for the
-    // loop below it.
-    for (WindowSlot *s : m_slots)
-      if (s->m_dialogLoop) {
-        s->m_dialogLoop->exit();
-        s->m_dialogLoop = nullptr;
-      }
-    postQuitRequest(exitCode);
-    return;
-  }
-  if (m_quitEndsLoop)
-    QCoreApplication::exit(exitCode);
-}
-
-void Lifecycle::restoreDisabled(WindowSlot &w) {
-  for (const WindowSlot::Disabled &d : w.m_disabledForMe)
-    if (d.window && d.slot->m_window == d.window) {
-      d.window->setEnabled(d.wasEnabled);
-      takeFocus(d.window, true);
-    }
-  w.m_disabledForMe.clear();
-}
-
-void Lifecycle::carryOutDestruction(WindowSlot &w) {
-  ProgramWindow *window = w.m_window;
-  w.m_marked = false;
-  restoreDisabled(w);
-  w.m_window = nullptr;
-  window->aboutToBeDestroyed();
-  // Its controls go with it: no timer of a destroyed window may fire again.
-  for (QTimer *t : window->findChildren<QTimer *>())
-    t->stop();
-  window->hide();
-  if (w.m_dialogLoop) {
-    w.m_dialogLoop->exit();
-    w.m_dialogLoop = nullptr;
-  }
-  reap(window);
-  emit windowDestroyed(w.m_role);
-  applyEndRule();
-}
-
-void Lifecycle::reap(ProgramWindow *window) {
-  window->m_slot = nullptr;
-  if (m_nestedDepth > 0)
-    m_parked.emplace_back(window);
-  else
-    window->deleteLater();
-}
-
-void Lifecycle::applyEndRule() {
-  if (m_loopRunning && !anyWindowLoaded()) {
-    ++m_quitRequests;
-    postQuitRequest(0);
-  }
-}
-
-void Lifecycle::resetForTest() {
-  m_loopRunning = false;
-  m_quitRequests = 0;
-  m_quitEndsLoop = false;
+bool Lifecycle::isClosePending(const QWidget *window) const {
+  return window && !window->isHidden() &&
+         std::find(m_closePending.begin(), m_closePending.end(), window) != m_closePending.end();
 }
 
 } // namespace app

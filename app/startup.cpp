@@ -68,34 +68,34 @@ int startUp(int argc, char **argv, const StartupOptions &options) {
   if (options.prepareApplication)
     options.prepareApplication();
 
-  // The run directory becomes the current directory; the invisible owner exists.
+  // The run directory becomes the current directory.
   const std::string runDirectory = options.runDirectory.empty() ? platform::programDirectory() : options.runDirectory;
   platform::enterDirectory(runDirectory);
-  lifecycle().invisibleOwner();
   // The prize draw, on the system's clock and files; its records look at the roster and the
   // folder once the loop runs and the tray can show what they find.
   draw::SteadyTickClock clock;
   PrizeDraw prizeDraw(clock, platform::systemFiles(), runDirectory);
-  lifecycle().setPrizeDraw(&prizeDraw);
   Records &records = prizeDraw.records();
   QTimer::singleShot(0, &records, [&records] { records.checkAtStart(); });
-  // The start window; its created event runs inside the load.
+  // The windows, the invisible owner first.
+  Lifecycle lifecycle(prizeDraw);
   if (options.beforeLoad)
     options.beforeLoad();
-  if (!options.startWindow || !lifecycle().load(*options.startWindow))
+  if (!options.openStartWindow || !options.openStartWindow(lifecycle))
     fatalError(fatalMessage::kStartWindowFailed);
-  // The main loop runs only while some window of the program is there to end it.
-  lifecycle().setLoopRunning();
+  // The end rule: the main loop ends, with exit code 0, once the last window has gone. The
+  // request is queued, so the handler that closed that window returns first.
+  QObject::connect(
+      &lifecycle, &Lifecycle::allWindowsGone, &application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   if (options.beforeLoop)
-    options.beforeLoop();
+    options.beforeLoop(lifecycle);
   int exitCode = 0;
-  if (lifecycle().anyWindowLoaded())
+  if (lifecycle.anyWindowOpen())
     exitCode = QApplication::exec();
   // Names that never reached the list are not dropped without a word.
   if (const QString word = records.finalWord(); !word.isEmpty() && options.tellAtEnd)
     options.tellAtEnd(word);
   // The normal end. A fatal error never gets here, so this runs at the normal end only.
-  lifecycle().setPrizeDraw(nullptr);
   if (options.afterExitCleanUp)
     options.afterExitCleanUp();
   platform::settleBeforeExit();

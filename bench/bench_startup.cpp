@@ -87,13 +87,13 @@ int programChild(int argc, char **argv, const std::string &mode, const std::stri
   app::StartupOptions options = ui::programOptions();
   options.runDirectory = runDirectory;
   static IdleCount idle;
-  options.beforeLoop = [mode] {
-    QWidget *gift = ui::giftWindowSlot.window();
-    new FirstPaint(gift, [mode] {
+  options.beforeLoop = [mode](app::Lifecycle &lifecycle) {
+    auto *gift = lifecycle.window<ui::GiftWindow>();
+    new FirstPaint(gift, [mode, gift] {
       bench::report("shown", bench::steadyNs());
       const long long opened = bench::steadyNs();
-      ui::GiftWindow::openDrawWindow();
-      QWidget *draw = ui::drawWindowSlot.window();
+      gift->openDrawWindow();
+      QWidget *draw = gift->lifecycle().window<ui::DrawWindow>();
       new FirstPaint(draw, [mode, opened] {
         bench::report("draw", bench::steadyNs() - opened);
         if (mode == "program") {

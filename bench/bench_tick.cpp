@@ -44,6 +44,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -189,10 +190,14 @@ int programChild(char **argv, int ticks, bool filled) {
   QTemporaryDir runDirectory;
   app::StartupOptions options = ui::programOptions();
   options.runDirectory = runDirectory.path().toStdString();
-  options.startWindow = &ui::drawWindowSlot;
-  TickSpan span(ticks, [] { app::lifecycle().closeRequest(ui::drawWindowSlot); });
-  options.beforeLoop = [&span, filled] {
-    auto *window = ui::drawWindowSlot.as<ui::DrawWindow>();
+  options.openStartWindow = [](app::Lifecycle &lifecycle) { return lifecycle.open<ui::DrawWindow>(); };
+  QPointer<ui::DrawWindow> stage;
+  TickSpan span(ticks, [&stage] {
+    if (stage)
+      stage->close();
+  });
+  options.beforeLoop = [&span, &stage, filled](app::Lifecycle &lifecycle) {
+    ui::DrawWindow *window = stage = lifecycle.window<ui::DrawWindow>();
     window->prizeDraw().setPersonCount(kPersonCount);
     QObject::connect(window->findChild<ui::WindowTimer *>(QStringLiteral("时钟1")), &ui::WindowTimer::elapsed,
                      [&span] { span.onTick(); });

@@ -5,6 +5,7 @@
 #include "app/screen_scale.h"
 #include "platform/window_system.h"
 #include "ui/fonts.h"
+#include "ui/gift_window.h"
 #include "ui/jpeg_image.h"
 #include "ui/settings_window.h"
 #include "ui/transparent_label.h"
@@ -78,10 +79,7 @@ bool isClickerKey(const QKeyEvent &event) {
 
 } // namespace
 
-app::WindowSlot drawWindowSlot("draw", /*ownedByInvisibleOwner=*/false,
-                               [](QWidget *owner, app::PrizeDraw &draw) { return new DrawWindow(owner, draw); });
-
-DrawWindow::DrawWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(owner, draw, Qt::FramelessWindowHint) {
+DrawWindow::DrawWindow(app::Lifecycle &lifecycle) : ProgramWindow(lifecycle, Taskbar::Button, Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("drawWindow"));
   setWindowTitle(QString());
   setAttribute(Qt::WA_OpaquePaintEvent); // the background covers every pixel
@@ -115,14 +113,12 @@ DrawWindow::DrawWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(own
   // It opens where the gift box is: a host who has dragged the box onto the projector, where
   // the audience looks, double-clicks it there.
   rememberDesign(this);
-  QScreen *screen = giftBoxScreen();
+  const GiftWindow *gift = lifecycle.window<GiftWindow>();
+  QScreen *screen = gift && gift->screen() ? gift->screen() : QGuiApplication::primaryScreen();
   const QSize size = zoomed(kSize, zoomOn(screen));
   setGeometry(QRect(app::centredOn(screen, size), size));
   setFixedSize(size);
-}
-
-// The taskbar button shows the program's icon and the empty title, not the program's name.
-void DrawWindow::created() {
+  // The taskbar button shows the program's icon and the empty title, not the program's name.
   winId();
   platform::showEmptyTitle(this);
   connect(windowHandle(), &QWindow::screenChanged, this, &DrawWindow::fitToScreen, Qt::QueuedConnection);
@@ -184,12 +180,19 @@ void DrawWindow::onStopClicked() {
       numberLabel->labelText(), [this](const QString &announcement) { announcementLabel->setLabelText(announcement); });
 }
 
-// Waits in the settings window's nested loop; this window may be gone when the load returns,
-// so nothing of it is touched afterwards.
-void DrawWindow::onSettingsClicked() { app::lifecycle().load(settingsWindowSlot, /*dialogMode=*/true); }
+// Waits until the settings window is gone; this window may have been closed meanwhile, so
+// nothing of it is touched afterwards.
+void DrawWindow::onSettingsClicked() { lifecycle().runDialog(new SettingsWindow(lifecycle()), this); }
 
-// On the press itself; the destruction is queued, so the label is still there afterwards.
-void DrawWindow::onCloseMarkPressed() { app::lifecycle().destroy(drawWindowSlot); }
+// On the press itself; the close is queued, so the label is still there afterwards.
+void DrawWindow::onCloseMarkPressed() { lifecycle().closeLater(this); }
+
+// A stage closed while its "设置" still waits lives on hidden until the wait is over: its roll
+// stops with the close, so no number is drawn for a stage that is gone.
+void DrawWindow::closeEvent(QCloseEvent *event) {
+  rollTimer->setPeriod(0);
+  ProgramWindow::closeEvent(event);
+}
 
 void DrawWindow::onTimerElapsed() {
   numberLabel->setLabelText(prizeDraw().rollNumber());

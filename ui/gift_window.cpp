@@ -25,10 +25,8 @@ constexpr QStringView kFile = u"文件";
 constexpr QSize kBoxSize(50, 50);
 } // namespace
 
-app::WindowSlot giftWindowSlot("gift", /*ownedByInvisibleOwner=*/true,
-                               [](QWidget *owner, app::PrizeDraw &draw) { return new GiftWindow(owner, draw); });
-
-GiftWindow::GiftWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(owner, draw, Qt::FramelessWindowHint) {
+GiftWindow::GiftWindow(app::Lifecycle &lifecycle)
+    : ProgramWindow(lifecycle, Taskbar::NoButton, Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("giftWindow"));
   setWindowTitle(QString());
   setGeometry(QRect(QPoint(50, 50), kBoxSize));
@@ -37,12 +35,9 @@ GiftWindow::GiftWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(own
   setAttribute(Qt::WA_OpaquePaintEvent);
   m_menu = {
       {0, kFile.toString(), /*hidden=*/true, true, false, nullptr, {}},
-      {1, QStringLiteral("打开程序"), false, true, false, nullptr, [] { openDrawWindow(); }},
-      {1, QStringLiteral("关闭程序"), false, true, false, nullptr, [] { closeProgram(); }},
+      {1, QStringLiteral("打开程序"), false, true, false, nullptr, [this] { openDrawWindow(); }},
+      {1, QStringLiteral("关闭程序"), false, true, false, nullptr, [this] { closeProgram(); }},
   };
-}
-
-void GiftWindow::created() {
   applyControlTheme(OliveGreenScheme);
   m_tray = new TrayIcon(this, [this](TrayEvent type) { onTrayEvent(type); });
   m_tray->setMenu(buildPopup(this, m_menu, kFile)); // what a StatusNotifier host shows
@@ -55,6 +50,7 @@ void GiftWindow::created() {
   connect(&prizeDraw().records(), &app::Records::notice, m_tray, &TrayIcon::showMessage);
   const QScreen *screen = QGuiApplication::primaryScreen();
   move((screen ? screen->geometry().width() : 0) - 100, y());
+  winId();
   connect(windowHandle(), &QWindow::screenChanged, this, &GiftWindow::fitToScreen, Qt::QueuedConnection);
   fitToScreen();
 }
@@ -71,10 +67,10 @@ void GiftWindow::fitToScreen() {
   update();
 }
 
-void GiftWindow::aboutToBeDestroyed() {
+void GiftWindow::closeEvent(QCloseEvent *event) {
   m_trayShown = true; // a window on its way out asks for no icon
-  if (m_tray)
-    m_tray->remove();
+  m_tray->remove();
+  ProgramWindow::closeEvent(event);
 }
 
 void GiftWindow::onTrayEvent(TrayEvent type) {
@@ -84,15 +80,14 @@ void GiftWindow::onTrayEvent(TrayEvent type) {
     trayPopupMenu(this, m_menu, kFile, QCursor::pos());
 }
 
-void GiftWindow::openDrawWindow() { app::lifecycle().load(drawWindowSlot); }
+void GiftWindow::openDrawWindow() { lifecycle().open<DrawWindow>(); }
 
 void GiftWindow::closeProgram() {
   // The list goes first, then the windows: the draw window, if open, before the gift window.
-  if (auto *gift = giftWindowSlot.as<GiftWindow>())
-    gift->prizeDraw().closeWinnerList();
-  if (app::lifecycle().isLoaded(drawWindowSlot))
-    app::lifecycle().destroy(drawWindowSlot);
-  app::lifecycle().destroy(giftWindowSlot);
+  prizeDraw().closeWinnerList();
+  if (DrawWindow *stage = lifecycle().window<DrawWindow>())
+    lifecycle().closeLater(stage);
+  lifecycle().closeLater(this);
 }
 
 void GiftWindow::paintEvent(QPaintEvent *) {

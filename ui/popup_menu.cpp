@@ -64,7 +64,7 @@ QMenu *buildPopup(app::ProgramWindow *window, const Menu &menu, QStringView top)
       QMetaObject::invokeMethod(
           owner.data(),
           [owner, selected] {
-            if (owner && owner->slot() && selected)
+            if (owner && !owner->isHidden() && selected)
               selected();
           },
           Qt::QueuedConnection);

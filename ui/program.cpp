@@ -13,7 +13,7 @@ namespace ui {
 
 app::StartupOptions programOptions() {
   app::StartupOptions options;
-  options.startWindow = &giftWindowSlot;
+  options.openStartWindow = [](app::Lifecycle &lifecycle) { return lifecycle.open<GiftWindow>(); };
   options.largestWindow = DrawWindow::kSize;
   // On the host's own screen, after the windows are gone: the audience has seen the names.
   options.tellAtEnd = [](const QString &word) {

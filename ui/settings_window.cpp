@@ -1,5 +1,6 @@
 #include "ui/settings_window.h"
 
+#include "app/lifecycle.h"
 #include "app/prize_draw.h"
 #include "app/screen_scale.h"
 #include "platform/window_system.h"
@@ -69,15 +70,10 @@ QPushButton *makeButton(QWidget *parent, const char *objectName, const QString &
 
 } // namespace
 
-app::WindowSlot settingsWindowSlot("settings", /*ownedByInvisibleOwner=*/true,
-                                   [](QWidget *owner, app::PrizeDraw &draw) {
-                                     return new SettingsWindow(owner, draw);
-                                   });
-
-SettingsWindow::SettingsWindow(QWidget *owner, app::PrizeDraw &draw)
-    : ProgramWindow(owner, draw,
-                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowCloseButtonHint) {
+SettingsWindow::SettingsWindow(app::Lifecycle &lifecycle)
+    : QDialog(lifecycle.invisibleOwner(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_lifecycle(lifecycle) {
   setObjectName(QStringLiteral("settingsWindow"));
   setWindowTitle(QStringLiteral("Vostrel    By：keldrun"));
   QPalette p = palette();
@@ -144,18 +140,18 @@ void SettingsWindow::onConfirmClicked() {
   // The same scheme again changes nothing visible; it keeps every window themed should the
   // application's style have been replaced since start-up.
   applyControlTheme(OliveGreenScheme);
-  prizeDraw().confirmPersonCount(countEdit->text());
+  m_lifecycle.prizeDraw().confirmPersonCount(countEdit->text());
 }
 
-void SettingsWindow::onQuitClicked() { app::lifecycle().destroy(settingsWindowSlot); }
+void SettingsWindow::onQuitClicked() { m_lifecycle.closeLater(this); }
 
 void SettingsWindow::showEvent(QShowEvent *event) {
-  ProgramWindow::showEvent(event);
+  QDialog::showEvent(event);
   fitOuterFrame();
 }
 
 void SettingsWindow::moveEvent(QMoveEvent *event) {
-  ProgramWindow::moveEvent(event);
+  QDialog::moveEvent(event);
   fitOuterFrame();
 }
 

@@ -7,7 +7,7 @@
 namespace ui {
 
 WindowTimer::WindowTimer(QObject *window) : QObject(window), m_timer(new QTimer(this)) {
-  // A child QTimer, so the lifecycle's stop of a going window's timers reaches this one too.
+  // A child QTimer: it stops when its window is deleted.
   m_timer->setTimerType(Qt::PreciseTimer);
   connect(m_timer, &QTimer::timeout, this, &WindowTimer::elapsed);
 }

@@ -2,7 +2,6 @@
 
 #include "app/screen_scale.h"
 #include "ui/draw_window.h"
-#include "ui/gift_window.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -65,12 +64,5 @@ void setFixedSizeAnew(QWidget *window, QSize size) {
 }
 
 qreal zoomOn(const QScreen *screen) { return app::windowZoom(screen, DrawWindow::kSize); }
-
-QScreen *giftBoxScreen() {
-  if (const QWidget *gift = giftWindowSlot.window())
-    if (QScreen *screen = gift->screen())
-      return screen;
-  return QGuiApplication::primaryScreen();
-}
 
 } // namespace ui

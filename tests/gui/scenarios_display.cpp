@@ -51,14 +51,14 @@ QString gpuDriversLoaded() {
 
 VOSTREL_SCENARIO(windowsReachTheDisplay) {
   report(QStringLiteral("platform ") + QGuiApplication::platformName());
-  reportWhenShown("gift", ui::giftWindowSlot.window(), [](bool) {
-    ui::GiftWindow::openDrawWindow();
-    reportWhenShown("draw", ui::drawWindowSlot.window(), [](bool) {
+  reportWhenShown("gift", support::window<ui::GiftWindow>(), [](bool) {
+    support::window<ui::GiftWindow>()->openDrawWindow();
+    reportWhenShown("draw", support::window<ui::DrawWindow>(), [](bool) {
       // The windows paint in software: on Wayland no GPU driver (Mesa's EGL, its DRI driver and
       // LLVM, some 50 MB) has any business in the process.
       if (QGuiApplication::platformName() == QLatin1String("wayland"))
         report(QStringLiteral("GPU drivers ") + gpuDriversLoaded());
-      ui::GiftWindow::closeProgram();
+      support::window<ui::GiftWindow>()->closeProgram();
     });
   });
 }
@@ -88,16 +88,16 @@ QString paintedFromWhich(QWidget *w, const QRect &area, const QStringList &pictu
 // compiled-in pictures each is painted from, pixel for pixel.
 VOSTREL_SCENARIO(picturesAtTheScreenScale) {
   step([] {
-    QWidget *gift = ui::giftWindowSlot.window();
-    ui::GiftWindow::openDrawWindow();
-    QWidget *stage = ui::drawWindowSlot.window();
+    QWidget *gift = support::window<ui::GiftWindow>();
+    support::window<ui::GiftWindow>()->openDrawWindow();
+    QWidget *stage = support::window<ui::DrawWindow>();
     report(QStringLiteral("ratio %1").arg(stage->devicePixelRatio()));
     const QRect bare(0, 270, 230, 320); // no control of the stage lies here
     report(QStringLiteral("gift from ") +
            paintedFromWhich(gift, gift->rect(), {":/assets/gift.jpg", ":/assets/gift@2x.jpg"}));
     report(QStringLiteral("stage from ") +
            paintedFromWhich(stage, bare, {":/assets/stage.jpg", ":/assets/stage@2x.jpg"}));
-    ui::GiftWindow::closeProgram();
+    support::window<ui::GiftWindow>()->closeProgram();
   });
 }
 
@@ -145,11 +145,11 @@ QString nativeGeometry(const char *name, QWidget *w) {
 // "退出" closes it, and `then` runs once the stage is back.
 void reportSettingsWindow(std::function<void()> then) {
   step([then] {
-    report(nativeGeometry("settings", ui::settingsWindowSlot.window()));
-    QTest::mouseClick(support::control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
+    report(nativeGeometry("settings", support::window<ui::SettingsWindow>()));
+    QTest::mouseClick(support::control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮3"), Qt::LeftButton);
     step(then);
   });
-  QTest::mouseClick(support::control<QPushButton>(ui::drawWindowSlot, "按钮3"), Qt::LeftButton);
+  QTest::mouseClick(support::control<QPushButton>(support::window<ui::DrawWindow>(), "按钮3"), Qt::LeftButton);
 }
 
 } // namespace
@@ -158,15 +158,15 @@ void reportSettingsWindow(std::function<void()> then) {
 // settings window centred, the gift box at the right, and the picture the stage is painted from.
 VOSTREL_SCENARIO(windowsOnAScaledScreen) {
   step([] {
-    QWidget *gift = ui::giftWindowSlot.window();
-    ui::GiftWindow::openDrawWindow();
-    QWidget *stage = ui::drawWindowSlot.window();
+    QWidget *gift = support::window<ui::GiftWindow>();
+    support::window<ui::GiftWindow>()->openDrawWindow();
+    QWidget *stage = support::window<ui::DrawWindow>();
     report(QStringLiteral("ratio %1").arg(stage->devicePixelRatio()));
     report(nativeGeometry("stage", stage));
     report(nativeGeometry("gift", gift));
     report(QStringLiteral("stage from ") +
            nearestPicture(stage, QRect(0, 270, 230, 320), {":/assets/stage.jpg", ":/assets/stage@2x.jpg"}));
-    reportSettingsWindow([] { ui::GiftWindow::closeProgram(); });
+    reportSettingsWindow([] { support::window<ui::GiftWindow>()->closeProgram(); });
   });
 }
 
@@ -183,14 +183,14 @@ void whenSettled(std::function<bool()> settled, std::function<void()> next, int 
 }
 
 QWidget *stageControl(const char *name) {
-  return ui::drawWindowSlot.window()->findChild<QWidget *>(QString::fromUtf8(name));
+  return support::window<ui::DrawWindow>()->findChild<QWidget *>(QString::fromUtf8(name));
 }
 
 // Whether the stage, as painted, shows its controls whole: the buttons and the close mark lie
 // inside the stage, and the red close mark and the rolling number have their red ink there
 // (the number's label reaches past the stage's right edge by design).
 QString stageShownWhole() {
-  QWidget *stage = ui::drawWindowSlot.window();
+  QWidget *stage = support::window<ui::DrawWindow>();
   const QImage shot = stage->grab().toImage();
   const qreal ratio = shot.devicePixelRatio();
   QStringList missing;
@@ -233,15 +233,15 @@ QString buttonFont() { return QStringLiteral("button font %1 px").arg(stageContr
 // whole on the screen with its buttons and close mark, and its texts at the zoomed size.
 VOSTREL_SCENARIO(windowsOnASmallScreen) {
   step([] {
-    QWidget *gift = ui::giftWindowSlot.window();
-    ui::GiftWindow::openDrawWindow();
-    QWidget *stage = ui::drawWindowSlot.window();
+    QWidget *gift = support::window<ui::GiftWindow>();
+    support::window<ui::GiftWindow>()->openDrawWindow();
+    QWidget *stage = support::window<ui::DrawWindow>();
     report(QStringLiteral("ratio %1").arg(stage->devicePixelRatio()));
     report(nativeGeometry("stage", stage));
     report(nativeGeometry("gift", gift));
     report(stageShownWhole());
     report(buttonFont());
-    reportSettingsWindow([] { ui::GiftWindow::closeProgram(); });
+    reportSettingsWindow([] { support::window<ui::GiftWindow>()->closeProgram(); });
   });
 }
 
@@ -251,18 +251,18 @@ VOSTREL_SCENARIO(windowsOnASmallScreen) {
 // screen's scale whole, and dragged again to the projector takes the projector's.
 VOSTREL_SCENARIO(stageFollowsTheGiftBox) {
   step([] {
-    QWidget *gift = ui::giftWindowSlot.window();
+    QWidget *gift = support::window<ui::GiftWindow>();
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *projector = screens.value(1);
     gift->move(projector->geometry().topLeft() + QPoint(100, 50));
     whenSettled([=] { return gift->screen() == projector; },
                 [=] {
-                  ui::GiftWindow::openDrawWindow();
-                  QWidget *stage = ui::drawWindowSlot.window();
+                  support::window<ui::GiftWindow>()->openDrawWindow();
+                  QWidget *stage = support::window<ui::DrawWindow>();
                   report(nativeGeometry("stage", stage));
                   report(stageShownWhole());
                   reportSettingsWindow([projector] {
-                    QWidget *stage = ui::drawWindowSlot.window();
+                    QWidget *stage = support::window<ui::DrawWindow>();
                     QScreen *laptop = QGuiApplication::primaryScreen();
                     moveAsTheHostDoes(stage, laptop->geometry().topLeft());
                     whenSettled([=] { return stage->screen() == laptop; },
@@ -274,7 +274,7 @@ VOSTREL_SCENARIO(stageFollowsTheGiftBox) {
                                               [=] {
                                                 report(nativeGeometry("stage on the projector", stage));
                                                 report(stageShownWhole());
-                                                ui::GiftWindow::closeProgram();
+                                                support::window<ui::GiftWindow>()->closeProgram();
                                               });
                                 });
                   });
@@ -287,8 +287,8 @@ VOSTREL_SCENARIO(stageFollowsTheGiftBox) {
 // the stage back at its own size and place. Esc still closes it.
 VOSTREL_SCENARIO(stageFillsTheScreen) {
   step([] {
-    ui::GiftWindow::openDrawWindow();
-    auto *stage = ui::drawWindowSlot.as<ui::DrawWindow>();
+    support::window<ui::GiftWindow>()->openDrawWindow();
+    auto *stage = support::window<ui::DrawWindow>();
     const QRect before = stage->geometry();
     QTest::keyClick(stage, Qt::Key_F11);
     const QRect whole = stage->screen()->geometry();
@@ -317,8 +317,8 @@ VOSTREL_SCENARIO(stageFillsTheScreen) {
                         report(stageShownWhole());
                         QTest::keyClick(stage, Qt::Key_Escape);
                         step([] {
-                          report(QStringLiteral("stage %1").arg(ui::drawWindowSlot.window() ? "open" : "closed"));
-                          ui::GiftWindow::closeProgram();
+                          report(QStringLiteral("stage %1").arg(support::window<ui::DrawWindow>() ? "open" : "closed"));
+                          support::window<ui::GiftWindow>()->closeProgram();
                         });
                       });
         });

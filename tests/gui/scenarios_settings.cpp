@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -22,54 +23,57 @@ using support::control;
 using support::report;
 using support::step;
 
-int loaded(const app::WindowSlot &slot) { return app::lifecycle().isLoaded(slot) ? 1 : 0; }
+template <class W> int loaded() { return support::window<W>() ? 1 : 0; }
 
 // Opens the draw window, presses its "设置", and inside the settings window's nested loop runs
 // "关闭程序" from the gift window; `closeSettings` then closes the settings window.
-void closeProgramWhileSettingsOpen(std::function<void()> closeSettings) {
-  step([closeSettings] {
-    ui::GiftWindow::openDrawWindow();
-    QPushButton *set = control<QPushButton>(ui::drawWindowSlot, "按钮3");
+void closeProgramWhileSettingsOpen(app::Lifecycle &lifecycle, std::function<void()> closeSettings) {
+  // How often the end rule has asked the main loop to end.
+  auto ends = std::make_shared<int>(0);
+  QObject::connect(&lifecycle, &app::Lifecycle::allWindowsGone, [ends] { ++*ends; });
+  step([closeSettings, ends] {
+    support::window<ui::GiftWindow>()->openDrawWindow();
+    QPushButton *set = control<QPushButton>(support::window<ui::DrawWindow>(), "按钮3");
     if (!set) {
       report(QStringLiteral("no-set-button"));
-      ui::GiftWindow::closeProgram();
+      support::window<ui::GiftWindow>()->closeProgram();
       return;
     }
     // Scheduled before the click: it runs inside the nested loop that "设置" starts.
-    step([closeSettings] {
+    step([closeSettings, ends] {
       report(QStringLiteral("settings-open draw-enabled %1 gift-enabled %2")
-                 .arg(ui::drawWindowSlot.window()->isEnabled() ? 1 : 0)
-                 .arg(ui::giftWindowSlot.window()->isEnabled() ? 1 : 0));
-      const std::string runDirectory = ui::giftWindowSlot.window()->prizeDraw().runDirectory();
-      ui::GiftWindow::closeProgram();
-      step([closeSettings, runDirectory] {
+                 .arg(support::window<ui::DrawWindow>()->isEnabled() ? 1 : 0)
+                 .arg(support::window<ui::GiftWindow>()->isEnabled() ? 1 : 0));
+      const std::string runDirectory = support::window<ui::GiftWindow>()->prizeDraw().runDirectory();
+      support::window<ui::GiftWindow>()->closeProgram();
+      step([closeSettings, runDirectory, ends] {
         const QString list = QString::fromStdString(draw::winnerListPath(runDirectory));
         report(QStringLiteral("after-close-program draw %1 gift %2 settings %3 list %4 quit %5")
-                   .arg(loaded(ui::drawWindowSlot))
-                   .arg(loaded(ui::giftWindowSlot))
-                   .arg(loaded(ui::settingsWindowSlot))
+                   .arg(loaded<ui::DrawWindow>())
+                   .arg(loaded<ui::GiftWindow>())
+                   .arg(loaded<ui::SettingsWindow>())
                    .arg(QFile::exists(list) ? 1 : 0)
-                   .arg(app::lifecycle().quitRequests()));
+                   .arg(*ends));
         closeSettings();
       });
     });
     QTest::mouseClick(set, Qt::LeftButton);
-    report(QStringLiteral("set-handler-returned settings %1").arg(loaded(ui::settingsWindowSlot)));
+    report(QStringLiteral("set-handler-returned settings %1").arg(loaded<ui::SettingsWindow>()));
   });
 }
 
 } // namespace
 
 VOSTREL_SCENARIO(settingsOutlivesCloseProgramClosedByCloseBox) {
-  closeProgramWhileSettingsOpen([] {
+  closeProgramWhileSettingsOpen(lifecycle, [] {
     report(QStringLiteral("closed-by close box"));
-    ui::settingsWindowSlot.window()->close();
+    support::window<ui::SettingsWindow>()->close();
   });
 }
 
 VOSTREL_SCENARIO(settingsOutlivesCloseProgramClosedByQuit) {
-  closeProgramWhileSettingsOpen([] {
+  closeProgramWhileSettingsOpen(lifecycle, [] {
     report(QStringLiteral("closed-by quit"));
-    QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮3"), Qt::LeftButton);
   });
 }

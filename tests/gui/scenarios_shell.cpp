@@ -1,5 +1,6 @@
 // Start-up and where the windows land, the end rule and the fatal error, seen from outside the
 // process.
+#include "support/program_fixture.h"
 #include "support/scenarios.h"
 
 #include "app/lifecycle.h"
@@ -48,65 +49,63 @@ void chooseFromPopup(const QString &item) {
 // Where the gift box lands, with the program as start-up leaves it; then where the draw window
 // opens from it (its outer edge too), and "关闭程序".
 VOSTREL_SCENARIO(windowPlacement) {
-  report(QStringLiteral("gift ") + rectText(ui::giftWindowSlot.window()->geometry()));
-  const app::PrizeDraw &draw = ui::giftWindowSlot.window()->prizeDraw();
+  report(QStringLiteral("gift ") + rectText(support::window<ui::GiftWindow>()->geometry()));
+  const app::PrizeDraw &draw = support::window<ui::GiftWindow>()->prizeDraw();
   report(QStringLiteral("person-count %1 pending %2").arg(draw.personCount()).arg(draw.pendingNumber()));
-  step([] { ui::GiftWindow::openDrawWindow(); });
+  step([] { support::window<ui::GiftWindow>()->openDrawWindow(); });
   step([] {
-    if (const QWidget *w = ui::drawWindowSlot.window()) {
+    if (const QWidget *w = support::window<ui::DrawWindow>()) {
       report(QStringLiteral("draw ") + rectText(w->geometry()));
       report(QStringLiteral("draw frame ") + rectText(w->frameGeometry()));
     } else {
       report(QStringLiteral("draw absent"));
     }
-    ui::GiftWindow::closeProgram();
+    support::window<ui::GiftWindow>()->closeProgram();
   });
 }
 
 VOSTREL_SCENARIO(escOnGiftAlone) {
-  step([] { pressEsc(ui::giftWindowSlot.window()); });
+  step([] { pressEsc(support::window<ui::GiftWindow>()); });
 }
 
 VOSTREL_SCENARIO(escOnGiftWithDrawOpen) {
-  step([] { ui::GiftWindow::openDrawWindow(); });
-  step([] { pressEsc(ui::giftWindowSlot.window()); });
-  step([] {
-    report(QStringLiteral("gift-loaded %1 draw-loaded %2 quit %3")
-               .arg(app::lifecycle().isLoaded(ui::giftWindowSlot))
-               .arg(app::lifecycle().isLoaded(ui::drawWindowSlot))
-               .arg(app::lifecycle().quitRequests()));
-    app::lifecycle().closeRequest(ui::drawWindowSlot);
+  step([] { support::window<ui::GiftWindow>()->openDrawWindow(); });
+  step([] { pressEsc(support::window<ui::GiftWindow>()); });
+  step([&lifecycle] {
+    report(QStringLiteral("gift-loaded %1 draw-loaded %2 open %3")
+               .arg(support::window<ui::GiftWindow>() != nullptr)
+               .arg(support::window<ui::DrawWindow>() != nullptr)
+               .arg(lifecycle.anyWindowOpen()));
+    support::closeWindow<ui::DrawWindow>();
   });
 }
 
 // "关闭程序" chosen from the pop-up that a right-click on the gift box opens.
 VOSTREL_SCENARIO(closeProgramFromMenu) {
-  step([] { ui::GiftWindow::openDrawWindow(); });
+  step([] { support::window<ui::GiftWindow>()->openDrawWindow(); });
   step([] {
     chooseFromPopup(QString::fromUtf8("关闭程序"));
-    QWidget *gift = ui::giftWindowSlot.window();
+    QWidget *gift = support::window<ui::GiftWindow>();
     const QPoint local(10, 20);
     QMouseEvent release(QEvent::MouseButtonRelease, local, gift->mapToGlobal(local), Qt::RightButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(gift, &release);
-    report(QStringLiteral("menu-closed draw-loaded %1").arg(app::lifecycle().isLoaded(ui::drawWindowSlot)));
+    report(QStringLiteral("menu-closed draw-loaded %1").arg(support::window<ui::DrawWindow>() != nullptr));
   });
-  QObject::connect(&app::lifecycle(), &app::Lifecycle::windowDestroyed,
-                   [](const char *role) { report(QStringLiteral("destroyed ") + QString::fromLatin1(role)); });
+  QObject::connect(&lifecycle, &app::Lifecycle::windowGone,
+                   [](const QString &name) { report(QStringLiteral("destroyed ") + name); });
 }
 
 VOSTREL_SCENARIO(fatalOnDestroyingUnloadedWindow) {
   support::answerMessageBoxes();
-  step([] { app::lifecycle().destroy(ui::settingsWindowSlot); });
+  step([&lifecycle] { lifecycle.closeLater(support::window<ui::SettingsWindow>()); });
 }
 
 namespace {
-app::WindowSlot failingStartWindow("failing", true,
-                                   [](QWidget *, app::PrizeDraw &) -> app::ProgramWindow * { return nullptr; });
 const support::ScenarioRegistration startWindowFails(
-    "startWindowFails", [] {},
+    "startWindowFails", [](app::Lifecycle &) {},
     [](app::StartupOptions &options) {
-      options.startWindow = &failingStartWindow;
+      options.openStartWindow = [](app::Lifecycle &) -> QWidget * { return nullptr; };
       // The box comes up inside start-up, before any scenario step could run.
       options.beforeLoad = [] { support::answerMessageBoxes(); };
     });

@@ -32,14 +32,17 @@ namespace {
 
 using support::flushQueue;
 
+// As the host opens it, from the gift box.
 ui::DrawWindow *openDrawWindow() {
-  app::lifecycle().load(ui::drawWindowSlot);
-  return ui::drawWindowSlot.as<ui::DrawWindow>();
+  support::window<ui::GiftWindow>()->openDrawWindow();
+  return support::window<ui::DrawWindow>();
 }
 
-TransparentLabel *label(const char *name) { return support::control<TransparentLabel>(ui::drawWindowSlot, name); }
-QPushButton *button(const char *name) { return support::control<QPushButton>(ui::drawWindowSlot, name); }
-ui::WindowTimer *rollTimer() { return support::control<ui::WindowTimer>(ui::drawWindowSlot, "时钟1"); }
+TransparentLabel *label(const char *name) {
+  return support::control<TransparentLabel>(support::window<ui::DrawWindow>(), name);
+}
+QPushButton *button(const char *name) { return support::control<QPushButton>(support::window<ui::DrawWindow>(), name); }
+ui::WindowTimer *rollTimer() { return support::control<ui::WindowTimer>(support::window<ui::DrawWindow>(), "时钟1"); }
 QTimer *innerTimer() { return rollTimer() ? rollTimer()->findChild<QTimer *>() : nullptr; }
 QString number() { return label("透明标签1")->labelText(); }
 
@@ -113,8 +116,8 @@ private slots:
     QVERIFY(w->windowTitle().isEmpty());
     QVERIFY(w->isEnabled());
     // Opening it again brings the same window forward.
-    app::lifecycle().load(ui::drawWindowSlot);
-    QCOMPARE(ui::drawWindowSlot.window(), w);
+    m_program.lifecycle().open<ui::DrawWindow>();
+    QCOMPARE(support::window<ui::DrawWindow>(), w);
     int drawWindows = 0;
     for (QWidget *t : QApplication::topLevelWidgets())
       drawWindows += qobject_cast<ui::DrawWindow *>(t) && t->isVisible();
@@ -204,7 +207,7 @@ private slots:
     const bool stopped = rolling && !rollingAfter;
     QCOMPARE(!label("透明标签2")->labelText().isEmpty(), stopped); // announced by the stop alone
     QCOMPARE(w->focusWidget(), focused);
-    QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot));
+    QVERIFY(support::window<ui::DrawWindow>());
   }
 
   // A clicker held down sends the key again and again: the roll starts once and keeps rolling.
@@ -237,7 +240,7 @@ private slots:
     int periodInside = -1;
     QString announcementInside = QStringLiteral("?");
     QTimer::singleShot(0, this, [&] {
-      if (!app::lifecycle().isLoaded(ui::settingsWindowSlot))
+      if (!support::window<ui::SettingsWindow>())
         return;
       pressKey(w, Qt::Key_PageDown);
       for (QWidget *target : {static_cast<QWidget *>(w), static_cast<QWidget *>(button("按钮2"))}) {
@@ -247,13 +250,13 @@ private slots:
       pressedInside = true;
       periodInside = rollTimer()->period();
       announcementInside = label("透明标签2")->labelText();
-      app::lifecycle().destroy(ui::settingsWindowSlot);
+      support::closeLater<ui::SettingsWindow>();
     });
     QTimer guard; // ends the wait should the press never come
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, this, [] {
-      if (app::lifecycle().isLoaded(ui::settingsWindowSlot))
-        app::lifecycle().destroy(ui::settingsWindowSlot);
+      if (support::window<ui::SettingsWindow>())
+        support::closeLater<ui::SettingsWindow>();
     });
     guard.start(10000);
     button("按钮3")->click(); // returns once the settings window is gone
@@ -343,7 +346,7 @@ private slots:
     emit rollTimer()->elapsed();
     QCOMPARE(number(), QStringLiteral("5"));
     QCOMPARE(m_program.draw().pendingNumber(), 4);
-    app::lifecycle().closeRequest(ui::drawWindowSlot);
+    support::closeWindow<ui::DrawWindow>();
     flushQueue();
     openDrawWindow();
     QCOMPARE(number(), QStringLiteral("0000")); // a reopened window starts afresh
@@ -407,11 +410,11 @@ private slots:
     if (byEscape) {
       button("按钮2")->setFocus();
       QTest::keyClick(button("按钮2"), Qt::Key_Escape);
-      QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot)); // at once
+      QVERIFY(!support::window<ui::DrawWindow>()); // at once
     } else {
       QTest::mousePress(label("透明标签3"), Qt::LeftButton, {}, QPoint(5, 50));
-      QVERIFY(ui::drawWindowSlot.hasDestructionMark()); // on the press, queued
-      QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot));
+      QVERIFY(support::closePending<ui::DrawWindow>()); // on the press, queued
+      QVERIFY(support::window<ui::DrawWindow>());
       QTest::mouseRelease(label("透明标签3"), Qt::LeftButton, {}, QPoint(5, 50));
     }
     const int seenAtRequest = ticks.count();
@@ -422,17 +425,17 @@ private slots:
     // A tick already queued before the destruction request may still have come; none after it.
     QVERIFY2(ticks.count() <= seenAtRequest + 1,
              qPrintable(QStringLiteral("%1 ticks after the request").arg(ticks.count() - seenAtRequest)));
-    QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
-    QVERIFY(app::lifecycle().isLoaded(ui::giftWindowSlot));
-    QCOMPARE(app::lifecycle().quitRequests(), 0);
+    QVERIFY(!support::window<ui::DrawWindow>());
+    QVERIFY(support::window<ui::GiftWindow>());
+    QVERIFY(m_program.lifecycle().anyWindowOpen());
   }
 
   void rightPressOnTheCloseMarkDoesNothing() {
     openDrawWindow();
     QTest::mouseClick(label("透明标签3"), Qt::RightButton, {}, QPoint(36, 28));
-    QVERIFY(!ui::drawWindowSlot.hasDestructionMark());
+    QVERIFY(!support::closePending<ui::DrawWindow>());
     flushQueue();
-    QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot));
+    QVERIFY(support::window<ui::DrawWindow>());
   }
 
   // "设置" while rolling: the window is disabled, its ticks go on in the nested loop, and the
@@ -449,20 +452,20 @@ private slots:
     int ticksInside = 0;
     bool disabledInside = false;
     connect(rollTimer(), &ui::WindowTimer::elapsed, this, [&] {
-      if (app::lifecycle().nestedDialogLoops() == 0 || !app::lifecycle().isLoaded(ui::settingsWindowSlot))
+      if (!support::window<ui::SettingsWindow>())
         return;
       disabledInside = !w->isEnabled();
       if (++ticksInside < 3)
         return;
-      if (closeDrawWindowInside && !ui::drawWindowSlot.hasDestructionMark())
-        app::lifecycle().destroy(ui::drawWindowSlot);
-      app::lifecycle().destroy(ui::settingsWindowSlot);
+      if (closeDrawWindowInside && !support::closePending<ui::DrawWindow>())
+        support::closeLater<ui::DrawWindow>();
+      support::closeLater<ui::SettingsWindow>();
     });
     QTimer guard; // ends the wait should the ticks never come
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, this, [] {
-      if (app::lifecycle().isLoaded(ui::settingsWindowSlot))
-        app::lifecycle().destroy(ui::settingsWindowSlot);
+      if (support::window<ui::SettingsWindow>())
+        support::closeLater<ui::SettingsWindow>();
     });
     guard.start(10000);
     button("按钮1")->click();
@@ -471,7 +474,7 @@ private slots:
     QVERIFY(disabledInside);
     flushQueue();
     if (closeDrawWindowInside) {
-      QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
+      QVERIFY(!support::window<ui::DrawWindow>());
     } else {
       QVERIFY(w->isEnabled());
       QCOMPARE(rollTimer()->period(), 20);

@@ -60,11 +60,15 @@ class FaultsGuiTest : public QObject {
 
   QString list() const { return QString::fromStdString(draw::winnerListPath(m_run.toStdString())); }
   QString roster() const { return QString::fromStdString(draw::rosterPath(m_run.toStdString())); }
-  void pressStop() { QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮2"), Qt::LeftButton); }
+  void pressStop() {
+    QTest::mouseClick(control<QPushButton>(support::window<ui::DrawWindow>(), "按钮2"), Qt::LeftButton);
+  }
   // One tick of the roll: the program's first shows 0, and with no person count set every later
   // one shows 0 or 1.
-  void roll() { ui::drawWindowSlot.as<ui::DrawWindow>()->onTimerElapsed(); }
-  QString announcement() { return control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签2")->labelText(); }
+  void roll() { support::window<ui::DrawWindow>()->onTimerElapsed(); }
+  QString announcement() {
+    return control<ui::TransparentLabel>(support::window<ui::DrawWindow>(), "透明标签2")->labelText();
+  }
 
 private slots:
   void initTestCase() {
@@ -75,8 +79,8 @@ private slots:
   void init() {
     QVERIFY(QDir().mkpath(m_run));
     QVERIFY(m_program.start(m_run.toStdString()));
-    app::lifecycle().load(ui::drawWindowSlot);
-    QVERIFY(ui::drawWindowSlot.window());
+    m_program.lifecycle().open<ui::DrawWindow>();
+    QVERIFY(support::window<ui::DrawWindow>());
   }
 
   void cleanup() {
@@ -108,8 +112,8 @@ private slots:
     pressStop();
     QCOMPARE(readFile(list()), std::optional<std::string>(gbk("甲")));
 
-    QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮1"), Qt::LeftButton);
-    auto *w = ui::drawWindowSlot.as<ui::DrawWindow>();
+    QTest::mouseClick(control<QPushButton>(support::window<ui::DrawWindow>(), "按钮1"), Qt::LeftButton);
+    auto *w = support::window<ui::DrawWindow>();
     roll();
     QVERIFY(QDir(m_run).removeRecursively());
     pressStop();

@@ -17,7 +17,7 @@
 
 namespace {
 
-ui::GiftWindow *gift() { return ui::giftWindowSlot.as<ui::GiftWindow>(); }
+ui::GiftWindow *gift() { return support::window<ui::GiftWindow>(); }
 
 // Runs `inspect` on the pop-up menu that the next event loop turn finds open, then closes it.
 void inspectPopup(std::function<void(QMenu *)> inspect, bool *seen) {
@@ -48,7 +48,7 @@ private slots:
     QCOMPARE(gift()->geometry(), QRect(1820, 50, 50, 50));
     QVERIFY(gift()->isVisible());
     QVERIFY(gift()->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(gift()->parentWidget(), app::lifecycle().invisibleOwner());
+    QCOMPARE(gift()->parentWidget(), m_program.lifecycle().invisibleOwner());
   }
 
   void everyWayToOpenGivesTheSameDrawWindowAndRestoresIt_data() {
@@ -79,11 +79,11 @@ private slots:
       }
     };
     open();
-    QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot));
-    app::ProgramWindow *first = ui::drawWindowSlot.window();
+    QVERIFY(support::window<ui::DrawWindow>());
+    app::ProgramWindow *first = support::window<ui::DrawWindow>();
     first->showMinimized();
     open();
-    QCOMPARE(ui::drawWindowSlot.window(), first);
+    QCOMPARE(support::window<ui::DrawWindow>(), first);
     QVERIFY(!first->isMinimized());
   }
 
@@ -91,7 +91,7 @@ private slots:
     for (int type : {int(ui::TrayEvent::LeftRelease), 0, 4, -1})
       gift()->onTrayEvent(static_cast<ui::TrayEvent>(type));
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
+    QVERIFY(!support::window<ui::DrawWindow>());
     QVERIFY(!QApplication::activePopupWidget());
   }
 
@@ -113,7 +113,7 @@ private slots:
     QCOMPARE(items, (QStringList{QString::fromUtf8("打开程序"), QString::fromUtf8("关闭程序")}));
     // Nothing was chosen: closing the menu does nothing.
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot));
+    QVERIFY(!support::window<ui::DrawWindow>());
   }
 
   void trayMenuOpensLeftOfThePointer() {
@@ -136,7 +136,7 @@ private slots:
     QApplication::sendEvent(gift(), &move);
     QTest::mouseRelease(gift(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
     QCOMPARE(gift()->pos(), QPoint(1820 + 30, 50 + 20));
-    QVERIFY(!app::lifecycle().isLoaded(ui::drawWindowSlot)); // a press raises nothing of its own
+    QVERIFY(!support::window<ui::DrawWindow>()); // a press raises nothing of its own
   }
 
   void theBoxShowsTheGiftPictureAtItsOwnSize() {

@@ -1,10 +1,10 @@
-// The window lifecycle inside one process: queued destruction, the end rule, load on a
-// marked window, and dialog mode with its nested loop.
+// The program's windows inside one process: queued closing, the end rule, opening a window
+// whose close is still queued, and dialog mode with its caller waiting.
 #include "app/lifecycle.h"
 #include "support/gui_test_main.h"
 #include "support/program_fixture.h"
 
-#include <QCoreApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -13,40 +13,62 @@
 
 namespace {
 
-class PlainWindow : public app::ProgramWindow {
+// Two windows with a taskbar button of their own and one without.
+class FreeA : public app::ProgramWindow {
+  Q_OBJECT
 public:
-  PlainWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(owner, draw, Qt::FramelessWindowHint) {
+  explicit FreeA(app::Lifecycle &lifecycle) : ProgramWindow(lifecycle, Taskbar::Button, Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("freeA"));
     resize(120, 80);
   }
 };
 
-app::ProgramWindow *makePlain(QWidget *owner, app::PrizeDraw &draw) { return new PlainWindow(owner, draw); }
+class FreeB : public app::ProgramWindow {
+  Q_OBJECT
+public:
+  explicit FreeB(app::Lifecycle &lifecycle) : ProgramWindow(lifecycle, Taskbar::Button, Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("freeB"));
+    resize(120, 80);
+  }
+};
 
-// Two windows with a taskbar button of their own, one owned window, and a dialog.
-app::WindowSlot freeA("freeA", false, makePlain);
-app::WindowSlot freeB("freeB", false, makePlain);
-app::WindowSlot owned("owned", true, makePlain);
-app::WindowSlot dialog("dialog", false, makePlain);
+class Owned : public app::ProgramWindow {
+  Q_OBJECT
+public:
+  explicit Owned(app::Lifecycle &lifecycle) : ProgramWindow(lifecycle, Taskbar::NoButton, Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("owned"));
+    resize(120, 80);
+  }
+};
+
+class PlainDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit PlainDialog(app::Lifecycle &lifecycle) : QDialog(lifecycle.invisibleOwner()) {
+    setObjectName(QStringLiteral("dialog"));
+    resize(120, 80);
+  }
+};
 
 // A window whose button waits in dialog mode, like the draw window's "设置".
-class WaitingWindow : public app::ProgramWindow {
+class Waiting : public app::ProgramWindow {
+  Q_OBJECT
 public:
-  WaitingWindow(QWidget *owner, app::PrizeDraw &draw) : ProgramWindow(owner, draw, Qt::FramelessWindowHint) {
+  explicit Waiting(app::Lifecycle &lifecycle) : ProgramWindow(lifecycle, Taskbar::Button, Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("waiting"));
     resize(200, 100);
     button = new QPushButton(QStringLiteral("wait"), this);
-    button->setObjectName(QStringLiteral("waitButton"));
-    QObject::connect(button, &QPushButton::clicked, this, [] { app::lifecycle().load(dialog, true); });
+    connect(button, &QPushButton::clicked, this,
+            [this] { this->lifecycle().runDialog(new PlainDialog(this->lifecycle()), this); });
   }
   QPushButton *button;
 };
-app::WindowSlot waiting("waiting", false,
-                        [](QWidget *owner, app::PrizeDraw &draw) { return new WaitingWindow(owner, draw); });
 
 using support::flushQueue;
 
-// Runs `check` from inside the nested loop of dialog mode and then `leave`, which ends that
-// loop, even when a check failed: a failing check returns from its lambda at once, and a loop
-// left running would only end with the test runner's watchdog minutes later.
+// Runs `check` from inside the dialog's loop and then `leave`, which ends that loop, even when
+// a check failed: a failing check returns from its lambda at once, and a loop left running
+// would only end with the test runner's watchdog minutes later.
 template <class Check, class Leave> void insideTheDialog(QObject *context, int delayMs, Check check, Leave leave) {
   QTimer::singleShot(delayMs, context, [check, leave] {
     check();
@@ -60,150 +82,150 @@ class LifecycleTest : public QObject {
   Q_OBJECT
 
   support::ProgramFixture m_program;
+  app::Lifecycle &lifecycle() { return m_program.lifecycle(); }
+  template <class W> W *window() { return m_program.window<W>(); }
 
 private slots:
   void init() { m_program.reset(); }
-  void cleanup() {
-    for (app::WindowSlot *s : {&freeA, &freeB, &owned, &dialog, &waiting})
-      if (app::lifecycle().isLoaded(*s))
-        app::lifecycle().closeRequest(*s);
-    m_program.end();
-  }
+  void cleanup() { m_program.end(); }
 
-  void destructionIsQueuedAndCarriedOutInRequestOrderWithTheEndRuleAfterEach() {
-    app::lifecycle().load(freeA);
-    app::lifecycle().load(freeB);
-    app::lifecycle().setLoopRunning();
+  void closingIsQueuedAndCarriedOutInRequestOrderWithTheEndRuleAfterTheLast() {
+    lifecycle().open<FreeA>();
+    lifecycle().open<FreeB>();
     QStringList order;
-    QList<int> quitsSeen;
-    auto c = connect(&app::lifecycle(), &app::Lifecycle::windowDestroyed, this, [&](const char *role) {
-      order << QString::fromLatin1(role);
-      quitsSeen << app::lifecycle().quitRequests();
+    QSignalSpy allGone(&lifecycle(), &app::Lifecycle::allWindowsGone);
+    QList<int> endsSeen;
+    connect(&lifecycle(), &app::Lifecycle::windowGone, this, [&](const QString &name) {
+      order << name;
+      endsSeen << int(allGone.count());
     });
-    app::lifecycle().destroy(freeB);
-    app::lifecycle().destroy(freeA);
+    lifecycle().closeLater(window<FreeB>());
+    lifecycle().closeLater(window<FreeA>());
     // The requesting handler goes on with both windows in place.
-    QVERIFY(app::lifecycle().isLoaded(freeA) && app::lifecycle().isLoaded(freeB));
-    QVERIFY(freeA.hasDestructionMark() && freeB.hasDestructionMark());
+    QVERIFY(window<FreeA>() && window<FreeB>());
+    QVERIFY(lifecycle().isClosePending(window<FreeA>()) && lifecycle().isClosePending(window<FreeB>()));
     QVERIFY(order.isEmpty());
     flushQueue();
-    disconnect(c);
     QCOMPARE(order, (QStringList{"freeB", "freeA"}));
-    QCOMPARE(quitsSeen, (QList<int>{0, 0}));
-    QCOMPARE(app::lifecycle().quitRequests(), 1); // only once the last window had gone
-    QVERIFY(!app::lifecycle().anyWindowLoaded());
+    QCOMPARE(endsSeen, (QList<int>{0, 0}));
+    QCOMPARE(allGone.count(), 1); // only once the last window had gone
+    QVERIFY(!lifecycle().anyWindowOpen());
   }
 
-  void endRuleWaitsForTheLoopRunningFlag() {
-    app::lifecycle().load(freeA);
-    app::lifecycle().closeRequest(freeA);
-    QCOMPARE(app::lifecycle().quitRequests(), 0);
-  }
-
-  void closeRequestDestroysAtOnce() {
-    app::lifecycle().load(freeA);
-    QPointer<app::ProgramWindow> w = freeA.window();
-    app::lifecycle().closeRequest(freeA);
-    QVERIFY(!app::lifecycle().isLoaded(freeA));
+  void closeRequestClosesAtOnceAndDeletesAfterTheHandler() {
+    lifecycle().open<FreeA>();
+    QPointer<FreeA> w = window<FreeA>();
+    w->close();
+    QVERIFY(!window<FreeA>());
     QVERIFY(w && !w->isVisible());
     flushQueue();
     QVERIFY(!w);
   }
 
-  void loadOnAMarkedWindowDestroysItNowAndMakesANewOne() {
-    app::lifecycle().load(freeA);
-    QPointer<app::ProgramWindow> old = freeA.window();
-    QSignalSpy destroyed(&app::lifecycle(), &app::Lifecycle::windowDestroyed);
-    app::lifecycle().destroy(freeA);
-    app::lifecycle().load(freeA);
-    QCOMPARE(destroyed.count(), 1);
-    QVERIFY(freeA.window() && freeA.window() != old.data());
-    QVERIFY(!freeA.hasDestructionMark());
-    flushQueue(); // the old request finds its window gone and does nothing
-    QCOMPARE(destroyed.count(), 1);
-    QVERIFY(app::lifecycle().isLoaded(freeA));
+  void openingAWindowWhoseCloseIsQueuedClosesItNowAndMakesANewOne() {
+    QPointer<FreeA> old = lifecycle().open<FreeA>();
+    QSignalSpy gone(&lifecycle(), &app::Lifecycle::windowGone);
+    lifecycle().closeLater(old);
+    FreeA *fresh = lifecycle().open<FreeA>();
+    QVERIFY(fresh && fresh != old.data());
+    QVERIFY(old && old->isHidden());
+    QVERIFY(!lifecycle().isClosePending(fresh));
+    flushQueue(); // the old request finds its window closed and does nothing
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(window<FreeA>(), fresh);
   }
 
-  void loadOnALoadedWindowBringsTheSameWindowBack() {
-    app::lifecycle().load(freeA);
-    app::ProgramWindow *w = freeA.window();
+  void openingAnOpenWindowBringsTheSameWindowBack() {
+    FreeA *w = lifecycle().open<FreeA>();
     w->showMinimized();
     QVERIFY(w->isMinimized());
-    QVERIFY(app::lifecycle().load(freeA));
-    QCOMPARE(freeA.window(), w);
+    QCOMPARE(lifecycle().open<FreeA>(), w);
     QVERIFY(!w->isMinimized());
   }
 
-  void ownedWindowsHaveTheInvisibleOwnerAndFreeOnesNone() {
-    app::lifecycle().load(owned);
-    app::lifecycle().load(freeA);
-    QCOMPARE(owned.window()->parentWidget(), app::lifecycle().invisibleOwner());
-    QVERIFY(owned.window()->isWindow());
-    QCOMPARE(freeA.window()->parentWidget(), nullptr);
-    QVERIFY(!app::lifecycle().invisibleOwner()->isVisible());
+  void windowsWithoutATaskbarButtonHaveTheInvisibleOwnerAndTheOthersNone() {
+    lifecycle().open<Owned>();
+    lifecycle().open<FreeA>();
+    QCOMPARE(window<Owned>()->parentWidget(), lifecycle().invisibleOwner());
+    QVERIFY(window<Owned>()->isWindow());
+    QCOMPARE(window<FreeA>()->parentWidget(), nullptr);
+    QVERIFY(!lifecycle().invisibleOwner()->isVisible());
   }
 
   void dialogModeDisablesOnlyUnownedWindowsAndRestoresTheirStates() {
-    app::lifecycle().load(freeA);
-    app::lifecycle().load(freeB);
-    app::lifecycle().load(owned);
-    freeB.window()->setEnabled(false); // remembered as it was, not forced back on
+    lifecycle().open<FreeA>();
+    lifecycle().open<FreeB>();
+    lifecycle().open<Owned>();
+    window<FreeB>()->setEnabled(false); // remembered as it was, not forced back on
     bool checked = false;
     insideTheDialog(
         this, 0,
         [&] {
-          QCOMPARE(app::lifecycle().nestedDialogLoops(), 1);
-          QVERIFY(!freeA.window()->isEnabled());
-          QVERIFY(!freeB.window()->isEnabled());
-          QVERIFY(owned.window()->isEnabled());
-          QVERIFY(dialog.window()->isEnabled());
-          QCOMPARE(dialog.window()->parentWidget(), app::lifecycle().invisibleOwner());
+          QVERIFY(!window<FreeA>()->isEnabled());
+          QVERIFY(!window<FreeB>()->isEnabled());
+          QVERIFY(window<Owned>()->isEnabled());
+          QVERIFY(window<PlainDialog>()->isEnabled());
+          QCOMPARE(window<PlainDialog>()->parentWidget(), lifecycle().invisibleOwner());
           checked = true;
         },
-        [] { app::lifecycle().destroy(dialog); });
-    QVERIFY(app::lifecycle().load(dialog, true));
-    // load returned only once the dialog was gone
+        [this] { lifecycle().closeLater(window<PlainDialog>()); });
+    QPointer<PlainDialog> dialog = new PlainDialog(lifecycle());
+    lifecycle().runDialog(dialog, nullptr);
+    // it returned only once the dialog was gone
     QVERIFY(checked);
-    QVERIFY(!app::lifecycle().isLoaded(dialog));
-    QCOMPARE(app::lifecycle().nestedDialogLoops(), 0);
-    QVERIFY(freeA.window()->isEnabled());
-    QVERIFY(!freeB.window()->isEnabled());
+    QVERIFY(!window<PlainDialog>());
+    flushQueue();
+    QVERIFY(!dialog); // it deleted itself
+    QVERIFY(window<FreeA>()->isEnabled());
+    QVERIFY(!window<FreeB>()->isEnabled());
   }
 
-  void dialogLoopEndsOnCloseRequestToo() {
-    app::lifecycle().load(freeA);
-    QTimer::singleShot(0, this, [] { app::lifecycle().closeRequest(dialog); });
-    app::lifecycle().load(dialog, true);
-    QVERIFY(!app::lifecycle().isLoaded(dialog));
-    QVERIFY(freeA.window()->isEnabled());
+  void dialogModeEndsOnCloseRequestAndEscToo_data() {
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("close request") << false;
+    QTest::newRow("Esc") << true;
+  }
+  void dialogModeEndsOnCloseRequestAndEscToo() {
+    QFETCH(bool, byEsc);
+    lifecycle().open<FreeA>();
+    QTimer::singleShot(0, this, [this, byEsc] {
+      if (byEsc)
+        QTest::keyClick(window<PlainDialog>(), Qt::Key_Escape);
+      else
+        window<PlainDialog>()->close();
+    });
+    lifecycle().runDialog(new PlainDialog(lifecycle()), nullptr);
+    QVERIFY(!window<PlainDialog>());
+    QVERIFY(window<FreeA>()->isEnabled());
   }
 
-  // The window whose handler waits in the nested loop is destroyed from inside that loop.
-  // The waiting handler returns into a window that is gone for the program but still alive
-  // as an object; it goes only after every handler on the stack has returned.
-  void destroyingTheWaitingWindowFromInsideItsNestedLoopIsSafe() {
-    app::lifecycle().load(waiting);
-    app::lifecycle().load(owned);
-    app::lifecycle().setLoopRunning();
-    QPointer<app::ProgramWindow> waitingWindow = waiting.window();
-    QTimer::singleShot(0, this, [] {
-      app::lifecycle().destroy(waiting);
-      app::lifecycle().destroy(owned);
+  // The window whose handler waits in dialog mode is closed from inside the dialog's loop.
+  // The waiting handler returns into a window that is gone for the program but still alive as
+  // an object; it is deleted only after that handler has returned, and the end rule waits
+  // for it.
+  void closingTheWaitingWindowWhileItsDialogIsOpenIsSafe() {
+    Waiting *waiting = lifecycle().open<Waiting>();
+    lifecycle().open<Owned>();
+    QSignalSpy allGone(&lifecycle(), &app::Lifecycle::allWindowsGone);
+    QPointer<Waiting> waitingWindow = waiting;
+    QTimer::singleShot(0, this, [this] {
+      lifecycle().closeLater(window<Waiting>());
+      lifecycle().closeLater(window<Owned>());
     });
     insideTheDialog(
         this, 20,
         [&] {
-          QVERIFY(!app::lifecycle().isLoaded(waiting));
-          QVERIFY(waitingWindow);                       // parked, not deleted, while the loop runs
-          QCOMPARE(app::lifecycle().quitRequests(), 0); // the dialog is still there
+          QVERIFY(!window<Waiting>());
+          QVERIFY(waitingWindow); // kept, not deleted, while its handler waits
+          QCOMPARE(allGone.count(), 0);
         },
-        [] { app::lifecycle().closeRequest(dialog); });
-    auto *button = static_cast<WaitingWindow *>(waiting.window())->button;
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(!app::lifecycle().anyWindowLoaded());
-    QCOMPARE(app::lifecycle().quitRequests(), 1);
+        [this] { window<PlainDialog>()->close(); });
+    QTest::mouseClick(waiting->button, Qt::LeftButton);
+    QVERIFY(!window<Waiting>() && !window<PlainDialog>());
     flushQueue();
     QVERIFY(!waitingWindow);
+    QVERIFY(!lifecycle().anyWindowOpen());
+    QCOMPARE(allGone.count(), 1);
   }
 };
 

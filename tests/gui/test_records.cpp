@@ -11,6 +11,7 @@
 #include "support/program_fixture.h"
 #include "support/record_fixtures.h"
 #include "ui/draw_window.h"
+#include "ui/gift_window.h"
 #include "ui/transparent_label.h"
 
 #include <QApplication>
@@ -35,8 +36,10 @@ namespace {
 // What a test does to the stage between opening it and looking at the list.
 using Steps = std::function<void()>;
 
-QPushButton *button(const char *name) { return control<QPushButton>(ui::drawWindowSlot, name); }
-ui::TransparentLabel *label(const char *name) { return control<ui::TransparentLabel>(ui::drawWindowSlot, name); }
+QPushButton *button(const char *name) { return control<QPushButton>(support::window<ui::DrawWindow>(), name); }
+ui::TransparentLabel *label(const char *name) {
+  return control<ui::TransparentLabel>(support::window<ui::DrawWindow>(), name);
+}
 
 // Runs `onPaint` at each paint of the watched widget, before the widget paints.
 class PaintWatch : public QObject {
@@ -53,7 +56,7 @@ public:
 private:
   std::function<void()> m_onPaint;
 };
-void tick() { ui::drawWindowSlot.as<ui::DrawWindow>()->onTimerElapsed(); }
+void tick() { support::window<ui::DrawWindow>()->onTimerElapsed(); }
 void clickStop() { QTest::mouseClick(button("按钮2"), Qt::LeftButton); }
 
 // What the stage announces for a name: "恭喜" + name + "中奖了！".
@@ -105,8 +108,8 @@ class RecordsTest : public QObject {
   void startWithDrawWindow(platform::FileLayer *files = nullptr) {
     QVERIFY(m_program.start(m_dir->path(), files));
     m_program.draw().setPersonCount(1);
-    app::lifecycle().load(ui::drawWindowSlot);
-    QVERIFY(ui::drawWindowSlot.window());
+    m_program.lifecycle().open<ui::DrawWindow>();
+    QVERIFY(support::window<ui::DrawWindow>());
   }
 
 private slots:
@@ -146,9 +149,9 @@ private slots:
     }) << Bytes(gbk("甲\r\n乙")) << announcedOnStage(QStringLiteral("乙"));
     QTest::newRow("a stage opened again starts without a roll") << Steps([] {
       tick();
-      app::lifecycle().destroy(ui::drawWindowSlot);
+      support::closeLater<ui::DrawWindow>();
       support::flushQueue();
-      app::lifecycle().load(ui::drawWindowSlot);
+      support::window<ui::GiftWindow>()->openDrawWindow();
       clickStop();
     }) << Bytes() << QString();
   }
@@ -168,10 +171,10 @@ private slots:
   // audience does not wait for it.
   void theNameIsOnTheStageBeforeTheListIsWritten() {
     ui::TransparentLabel *announcement = label("透明标签2");
-    QVERIFY(QTest::qWaitForWindowExposed(ui::drawWindowSlot.window()));
+    QVERIFY(QTest::qWaitForWindowExposed(support::window<ui::DrawWindow>()));
     std::optional<Bytes> listAtFirstPaint;
     // The stage paints its labels itself.
-    const PaintWatch watch(ui::drawWindowSlot.window(), [&] {
+    const PaintWatch watch(support::window<ui::DrawWindow>(), [&] {
       if (!listAtFirstPaint && !announcement->labelText().isEmpty())
         listAtFirstPaint = m_dir->read(kList);
     });

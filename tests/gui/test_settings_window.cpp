@@ -36,9 +36,9 @@ namespace {
 
 QString u8(const char *utf8) { return QString::fromUtf8(utf8); }
 
-ui::SettingsWindow *settingsWindow() { return ui::settingsWindowSlot.as<ui::SettingsWindow>(); }
-ui::DrawWindow *drawWindow() { return ui::drawWindowSlot.as<ui::DrawWindow>(); }
-bool settingsLoaded() { return app::lifecycle().isLoaded(ui::settingsWindowSlot); }
+ui::SettingsWindow *settingsWindow() { return support::window<ui::SettingsWindow>(); }
+ui::DrawWindow *drawWindow() { return support::window<ui::DrawWindow>(); }
+bool settingsLoaded() { return support::window<ui::SettingsWindow>() != nullptr; }
 
 using support::control;
 using support::flushQueue;
@@ -97,8 +97,8 @@ class SettingsWindowTest : public QObject {
   // check never leaves "设置" waiting. True when "设置" waited in dialog mode and has returned.
   bool pressSet(const std::function<void()> &whileOpen) {
     if (!drawWindow())
-      app::lifecycle().load(ui::drawWindowSlot);
-    auto *set = control<QPushButton>(ui::drawWindowSlot, "按钮3");
+      m_program.lifecycle().open<ui::DrawWindow>();
+    auto *set = control<QPushButton>(support::window<ui::DrawWindow>(), "按钮3");
     if (!set)
       return false;
     // 0: waiting for the click, 1: ran inside the nested loop, 2: the click has returned.
@@ -112,7 +112,7 @@ class SettingsWindowTest : public QObject {
       if (*openInside)
         whileOpen();
       if (settingsLoaded())
-        app::lifecycle().closeRequest(ui::settingsWindowSlot);
+        support::closeWindow<ui::SettingsWindow>();
     });
     QTest::mouseClick(set, Qt::LeftButton);
     const bool waited = *phase == 1 && *openInside && !settingsLoaded();
@@ -123,9 +123,9 @@ class SettingsWindowTest : public QObject {
   // Starts the roll and logs every tick after the draw window's own handler has run.
   std::shared_ptr<TickLog> startRolling() {
     auto log = std::make_shared<TickLog>();
-    auto *timer = control<ui::WindowTimer>(ui::drawWindowSlot, "时钟1");
-    auto *number = control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签1");
-    auto *start = control<QPushButton>(ui::drawWindowSlot, "按钮1");
+    auto *timer = control<ui::WindowTimer>(support::window<ui::DrawWindow>(), "时钟1");
+    auto *number = control<ui::TransparentLabel>(support::window<ui::DrawWindow>(), "透明标签1");
+    auto *start = control<QPushButton>(support::window<ui::DrawWindow>(), "按钮1");
     if (!timer || !number || !start)
       return nullptr;
     connect(timer, &ui::WindowTimer::elapsed, this, [this, log, number] {
@@ -167,7 +167,7 @@ private slots:
       QVERIFY(f.testFlag(Qt::WindowCloseButtonHint) && f.testFlag(Qt::CustomizeWindowHint));
       QVERIFY(!f.testFlag(Qt::WindowMinimizeButtonHint) && !f.testFlag(Qt::WindowMaximizeButtonHint));
       // Owned by the invisible owner, which keeps it off the taskbar; never given a parent.
-      QCOMPARE(w->parentWidget(), app::lifecycle().invisibleOwner());
+      QCOMPARE(w->parentWidget(), m_program.lifecycle().invisibleOwner());
       QVERIFY(w->isVisible());
       checked = true;
     }));
@@ -254,7 +254,7 @@ private slots:
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
       for (const char *name : {"按钮1", "按钮2", "按钮3"}) {
-        auto *b = control<QPushButton>(ui::settingsWindowSlot, name);
+        auto *b = control<QPushButton>(support::window<ui::SettingsWindow>(), name);
         QVERIFY2(!b->isDefault() && !b->autoDefault(), name);
       }
       // Only the two edit boxes and the three buttons take the focus by Tab.
@@ -266,16 +266,16 @@ private slots:
       QStringList expected{u8("编辑框2"), u8("按钮1"), u8("编辑框1"), u8("按钮2"), u8("按钮3")};
       expected.sort();
       QCOMPARE(tabStops, expected);
-      auto *box = control<QGroupBox>(ui::settingsWindowSlot, "分组框1");
+      auto *box = control<QGroupBox>(support::window<ui::SettingsWindow>(), "分组框1");
       QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
       QVERIFY(!box->isCheckable());
-      auto *dots = control<ui::TransparentLabel>(ui::settingsWindowSlot, "透明标签1");
+      auto *dots = control<ui::TransparentLabel>(support::window<ui::SettingsWindow>(), "透明标签1");
       QCOMPARE(dots->horizontalAlignment(), ui::TransparentLabel::Centre);
       QVERIFY(dots->wordWrap());
       QCOMPARE(dots->effect(), ui::TransparentLabel::Plain);
       QCOMPARE(dots->textColour(), QColor(0, 128, 0));
-      auto *count = control<ui::EditBox>(ui::settingsWindowSlot, "编辑框2");
-      auto *placeholder = control<ui::EditBox>(ui::settingsWindowSlot, "编辑框1");
+      auto *count = control<ui::EditBox>(support::window<ui::SettingsWindow>(), "编辑框2");
+      auto *placeholder = control<ui::EditBox>(support::window<ui::SettingsWindow>(), "编辑框1");
       QCOMPARE(count->border(), int(ui::EditBox::Sunken));
       QCOMPARE(placeholder->border(), int(ui::EditBox::StaticEdge));
       QVERIFY(count->hasFrame() && placeholder->hasFrame());
@@ -390,12 +390,12 @@ private slots:
     m_program.draw().setPersonCount(77);
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
-      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), typed);
-      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
+      typeInto(control<QLineEdit>(support::window<ui::SettingsWindow>(), "编辑框2"), typed);
+      QTest::mouseClick(control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮1"), Qt::LeftButton);
       QCOMPARE(m_program.draw().personCount(), count);
       // No message, no change: the window stays open with the typed text.
-      QVERIFY(settingsLoaded() && !ui::settingsWindowSlot.hasDestructionMark());
-      QCOMPARE(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2")->text(), typed);
+      QVERIFY(settingsLoaded() && !support::closePending<ui::SettingsWindow>());
+      QCOMPARE(control<QLineEdit>(support::window<ui::SettingsWindow>(), "编辑框2")->text(), typed);
       // No message box: the settings window itself is the only modal window.
       QCOMPARE(QApplication::activeModalWidget(), w);
     }));
@@ -403,8 +403,8 @@ private slots:
 
   void confirmTwiceKeepsTheSecondValue() {
     QVERIFY(pressSet([&] {
-      auto *box = control<QLineEdit>(ui::settingsWindowSlot, "编辑框2");
-      auto *confirm = control<QPushButton>(ui::settingsWindowSlot, "按钮1");
+      auto *box = control<QLineEdit>(support::window<ui::SettingsWindow>(), "编辑框2");
+      auto *confirm = control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮1");
       typeInto(box, "50");
       QTest::mouseClick(confirm, Qt::LeftButton);
       typeInto(box, "7");
@@ -428,18 +428,18 @@ private slots:
     bool closedAsExpected = false;
     QVERIFY(pressSet([&] {
       ui::SettingsWindow *w = settingsWindow();
-      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), "12");
-      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
-      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), "30");
+      typeInto(control<QLineEdit>(support::window<ui::SettingsWindow>(), "编辑框2"), "12");
+      QTest::mouseClick(control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮1"), Qt::LeftButton);
+      typeInto(control<QLineEdit>(support::window<ui::SettingsWindow>(), "编辑框2"), "30");
       if (how == u8("退出"))
-        QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮3"), Qt::LeftButton);
       else if (how == u8("close box"))
         w->close();
       else
         QTest::keyClick(w->findChild<QLineEdit *>(how), Qt::Key_Escape);
       if (deferred) {
         // The request waits in the queue; the window is still there with its mark.
-        QVERIFY(settingsLoaded() && ui::settingsWindowSlot.hasDestructionMark());
+        QVERIFY(settingsLoaded() && support::closePending<ui::SettingsWindow>());
         QTRY_VERIFY(!settingsLoaded());
       }
       closedAsExpected = !settingsLoaded();
@@ -469,7 +469,7 @@ private slots:
       typeInto(edit, "30");
       QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
       flushQueue();
-      QVERIFY(settingsLoaded() && !ui::settingsWindowSlot.hasDestructionMark());
+      QVERIFY(settingsLoaded() && !support::closePending<ui::SettingsWindow>());
       QCOMPARE(m_program.draw().personCount(), 5);
       QCOMPARE(w->focusWidget(), edit); // focus does not move on Enter either
     }));
@@ -478,24 +478,24 @@ private slots:
   void placeholdersChangeNothing() {
     m_program.draw().setPersonCount(9);
     QVERIFY(pressSet([&] {
-      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮2"), Qt::LeftButton);
-      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框1"), "40");
+      QTest::mouseClick(control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮2"), Qt::LeftButton);
+      typeInto(control<QLineEdit>(support::window<ui::SettingsWindow>(), "编辑框1"), "40");
       flushQueue();
-      QVERIFY(settingsLoaded() && !ui::settingsWindowSlot.hasDestructionMark());
+      QVERIFY(settingsLoaded() && !support::closePending<ui::SettingsWindow>());
       QCOMPARE(m_program.draw().personCount(), 9);
     }));
   }
 
   void reopenedWindowHasAnEmptyBoxAndConfirmGivesZero() {
     QVERIFY(pressSet([&] {
-      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), "30");
-      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
+      typeInto(control<QLineEdit>(support::window<ui::SettingsWindow>(), "编辑框2"), "30");
+      QTest::mouseClick(control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮1"), Qt::LeftButton);
     }));
     QCOMPARE(m_program.draw().personCount(), 30);
     flushQueue();
     QVERIFY(pressSet([&] {
-      QCOMPARE(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2")->text(), QString());
-      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
+      QCOMPARE(control<QLineEdit>(support::window<ui::SettingsWindow>(), "编辑框2")->text(), QString());
+      QTest::mouseClick(control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮1"), Qt::LeftButton);
     }));
     QCOMPARE(m_program.draw().personCount(), 0);
   }
@@ -503,7 +503,7 @@ private slots:
   // --- Dialog mode with the draw window behind ----------------------------------------------
 
   void drawWindowIsDisabledButKeepsTickingWhileOpen() {
-    app::lifecycle().load(ui::drawWindowSlot);
+    m_program.lifecycle().open<ui::DrawWindow>();
     std::shared_ptr<TickLog> log = startRolling();
     QVERIFY(log);
     bool checked = false;
@@ -517,8 +517,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "Keyboard event not accepted by receiving widget");
       QTest::keyClick(draw, Qt::Key_Escape);
       flushQueue();
-      QVERIFY(app::lifecycle().isLoaded(ui::drawWindowSlot) && !ui::drawWindowSlot.hasDestructionMark());
-      QCOMPARE(app::lifecycle().nestedDialogLoops(), 1);
+      QVERIFY(support::window<ui::DrawWindow>() && !support::closePending<ui::DrawWindow>());
+      QVERIFY(support::window<ui::SettingsWindow>()); // still waiting
       checked = true;
     }));
     QVERIFY(checked);
@@ -531,14 +531,14 @@ private slots:
   // after it shows that 1.
   void newCountBoundsTheVeryNextTick() {
     m_program.draw().setPersonCount(30000);
-    app::lifecycle().load(ui::drawWindowSlot);
+    m_program.lifecycle().open<ui::DrawWindow>();
     std::shared_ptr<TickLog> log = startRolling();
     QVERIFY(log);
     QTRY_VERIFY(std::any_of(log->pending.begin(), log->pending.end(), [](std::int32_t n) { return n != 1; }));
     std::size_t confirmedAt = 0;
     QVERIFY(pressSet([&] {
-      typeInto(control<QLineEdit>(ui::settingsWindowSlot, "编辑框2"), "1");
-      QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
+      typeInto(control<QLineEdit>(support::window<ui::SettingsWindow>(), "编辑框2"), "1");
+      QTest::mouseClick(control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮1"), Qt::LeftButton);
       // No tick runs inside "确定": every tick from here on is one after it.
       confirmedAt = log->pending.size();
       QTRY_VERIFY(log->pending.size() >= confirmedAt + 2);

@@ -68,12 +68,13 @@ private slots:
     QTest::newRow("Esc on the gift box alone ends the program")
         << "escOnGiftAlone" << QStringList{"exit-clean-up"} << true;
     QTest::newRow("Esc on the gift box leaves the program running while the draw window is open")
-        << "escOnGiftWithDrawOpen" << QStringList{"gift-loaded 0 draw-loaded 1 quit 0", "exit-clean-up"} << true;
+        << "escOnGiftWithDrawOpen" << QStringList{"gift-loaded 0 draw-loaded 1 open 1", "exit-clean-up"} << true;
     // The chosen item acts only after the handler that showed the menu has returned; then the
     // draw window goes before the gift window.
     QTest::newRow("关闭程序 destroys the draw window, then the gift window")
         << "closeProgramFromMenu"
-        << QStringList{"menu-closed draw-loaded 1", "destroyed draw", "destroyed gift", "exit-clean-up"} << false;
+        << QStringList{"menu-closed draw-loaded 1", "destroyed drawWindow", "destroyed giftWindow", "exit-clean-up"}
+        << false;
   }
   void waysOutFromTheGiftBox() {
     QFETCH(QString, scenario);

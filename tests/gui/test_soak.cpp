@@ -86,10 +86,10 @@ class SoakTest : public QObject {
   std::string m_expectedList;
   int m_records = 0;
 
-  ui::DrawWindow *drawWindow() { return ui::drawWindowSlot.as<ui::DrawWindow>(); }
+  ui::DrawWindow *drawWindow() { return support::window<ui::DrawWindow>(); }
 
   ui::DrawWindow *openDrawWindow() {
-    app::lifecycle().load(ui::drawWindowSlot);
+    m_program.lifecycle().open<ui::DrawWindow>();
     runQueue();
     // The first complete paint decodes the stage picture.
     if (drawWindow())
@@ -100,8 +100,8 @@ class SoakTest : public QObject {
   // "暂停" as the host presses it, and the name it must add to the list.
   void pressStop() {
     const std::string onShow =
-        control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签1")->labelText().toStdString();
-    QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮2"), Qt::LeftButton);
+        control<ui::TransparentLabel>(support::window<ui::DrawWindow>(), "透明标签1")->labelText().toStdString();
+    QTest::mouseClick(control<QPushButton>(support::window<ui::DrawWindow>(), "按钮2"), Qt::LeftButton);
     const auto it = m_roster.find(onShow);
     const std::string name = it == m_roster.end() ? std::string() : it->second;
     m_expectedList = m_expectedList.empty() ? name : m_expectedList + "\r\n" + name;
@@ -120,46 +120,46 @@ class SoakTest : public QObject {
     if (!w)
       return false;
     if (i % 10 == 0) {
-      QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮1"), Qt::LeftButton);
+      QTest::mouseClick(control<QPushButton>(support::window<ui::DrawWindow>(), "按钮1"), Qt::LeftButton);
       tick(3);
       pressStop();
     }
     switch (i % 3) {
     case 0: // the "×" mark reacts on the press
-      QTest::mousePress(control<ui::TransparentLabel>(ui::drawWindowSlot, "透明标签3"), Qt::LeftButton, {},
-                        QPoint(36, 28));
+      QTest::mousePress(control<ui::TransparentLabel>(support::window<ui::DrawWindow>(), "透明标签3"), Qt::LeftButton,
+                        {}, QPoint(36, 28));
       break;
     case 1:
       QTest::keyClick(w, Qt::Key_Escape);
       break;
     default: // queued destruction, as "关闭程序" asks for it
-      app::lifecycle().destroy(ui::drawWindowSlot);
+      support::closeLater<ui::DrawWindow>();
       break;
     }
     runQueue();
-    return !app::lifecycle().isLoaded(ui::drawWindowSlot);
+    return !support::window<ui::DrawWindow>();
   }
 
   // "设置" waits in the settings window's nested loop; inside it the window is closed by way
   // i % 3 ("退出", the close box, Esc), after "确定" now and then. True when "设置" has
   // waited and returned with the window gone.
   bool settingsCycle(int i) {
-    auto *set = control<QPushButton>(ui::drawWindowSlot, "按钮3");
+    auto *set = control<QPushButton>(support::window<ui::DrawWindow>(), "按钮3");
     if (!set)
       return false;
     auto inside = std::make_shared<bool>(false);
     QTimer::singleShot(0, this, [i, inside] {
-      auto *s = ui::settingsWindowSlot.as<ui::SettingsWindow>();
+      auto *s = support::window<ui::SettingsWindow>();
       *inside = s != nullptr;
       if (!s)
         return;
       if (i % 5 == 0) {
-        control<ui::EditBox>(ui::settingsWindowSlot, "编辑框2")->setBoxText("50");
-        QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), Qt::LeftButton);
+        control<ui::EditBox>(support::window<ui::SettingsWindow>(), "编辑框2")->setBoxText("50");
+        QTest::mouseClick(control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮1"), Qt::LeftButton);
       }
       switch (i % 3) {
       case 0:
-        QTest::mouseClick(control<QPushButton>(ui::settingsWindowSlot, "按钮3"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮3"), Qt::LeftButton);
         break;
       case 1:
         s->close();
@@ -174,18 +174,18 @@ class SoakTest : public QObject {
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, this, [] {
-      if (app::lifecycle().isLoaded(ui::settingsWindowSlot))
-        app::lifecycle().closeRequest(ui::settingsWindowSlot);
+      if (support::window<ui::SettingsWindow>())
+        support::closeWindow<ui::SettingsWindow>();
     });
     guard.start(1000);
     QTest::mouseClick(set, Qt::LeftButton);
-    return *inside && !app::lifecycle().isLoaded(ui::settingsWindowSlot);
+    return *inside && !support::window<ui::SettingsWindow>();
   }
 
   // Ticks in runs of 1000, each run started by "开始" and ended by "暂停".
   void rollAndRecord(int ticks) {
     for (int done = 0; done < ticks; done += 1000) {
-      QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮1"), Qt::LeftButton);
+      QTest::mouseClick(control<QPushButton>(support::window<ui::DrawWindow>(), "按钮1"), Qt::LeftButton);
       tick(std::min(1000, ticks - done));
       pressStop();
     }
@@ -204,7 +204,7 @@ class SoakTest : public QObject {
     for (int i = 0; i < settingsWindows; ++i)
       if (!settingsCycle(settingsCount++))
         return false;
-    app::lifecycle().closeRequest(ui::drawWindowSlot);
+    support::closeWindow<ui::DrawWindow>();
     runQueue();
     return true;
   }

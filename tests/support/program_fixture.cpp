@@ -2,9 +2,7 @@
 
 #include "app/lifecycle.h"
 #include "platform/system.h"
-#include "ui/draw_window.h"
 #include "ui/gift_window.h"
-#include "ui/settings_window.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,37 +10,28 @@
 namespace support {
 
 void ProgramFixture::reset(const std::string &runDirectory, platform::FileLayer *files) {
-  app::lifecycle().resetForTest();
+  end();
   clock.ms = 1000;
-  app::lifecycle().setPrizeDraw(nullptr);
   m_draw = std::make_unique<app::PrizeDraw>(clock, files ? *files : platform::systemFiles(),
                                             runDirectory.empty() ? this->runDirectory() : runDirectory);
-  app::lifecycle().setPrizeDraw(m_draw.get());
+  m_lifecycle = std::make_unique<app::Lifecycle>(*m_draw);
 }
 
 bool ProgramFixture::start(const std::string &runDirectory, platform::FileLayer *files) {
   reset(runDirectory, files);
-  const bool loaded = app::lifecycle().load(ui::giftWindowSlot);
-  app::lifecycle().setLoopRunning();
-  return loaded;
+  return m_lifecycle->open<ui::GiftWindow>() != nullptr;
 }
 
 void ProgramFixture::end() {
-  closeAllWindows();
-  app::lifecycle().setPrizeDraw(nullptr);
+  flushQueue();
+  m_lifecycle.reset();
+  flushQueue();
   m_draw.reset();
 }
 
 void flushQueue() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void closeAllWindows() {
-  for (app::WindowSlot *s : {&ui::settingsWindowSlot, &ui::drawWindowSlot, &ui::giftWindowSlot})
-    if (app::lifecycle().isLoaded(*s))
-      app::lifecycle().closeRequest(*s);
-  flushQueue();
 }
 
 } // namespace support

@@ -16,12 +16,14 @@
 class QWidget;
 
 namespace app {
+class Lifecycle;
 struct StartupOptions;
-}
+} // namespace app
 
 namespace support {
 
-using ScenarioFn = std::function<void()>;
+// Given the program's windows' lifecycle.
+using ScenarioFn = std::function<void(app::Lifecycle &)>;
 using ConfigureFn = std::function<void(app::StartupOptions &)>;
 struct ScenarioRegistration {
   // `configure` may change the start-up options before start-up runs (another start window).
@@ -29,9 +31,9 @@ struct ScenarioRegistration {
 };
 
 #define VOSTREL_SCENARIO(name)                                                                                         \
-  static void scenario_##name();                                                                                       \
+  static void scenario_##name(app::Lifecycle &lifecycle);                                                              \
   static const support::ScenarioRegistration registration_##name(#name, scenario_##name);                              \
-  static void scenario_##name()
+  static void scenario_##name([[maybe_unused]] app::Lifecycle &lifecycle)
 
 // Queues fn to run after everything already queued (a fresh turn of the event loop).
 void step(std::function<void()> fn, int delayMs = 0);

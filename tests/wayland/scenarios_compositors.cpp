@@ -29,9 +29,12 @@ using support::step;
 QString roleOf(const QWindow *w) {
   if (!w)
     return QStringLiteral("none");
-  for (const app::WindowSlot *slot : {&ui::giftWindowSlot, &ui::drawWindowSlot, &ui::settingsWindowSlot})
-    if (slot->window() && slot->window()->windowHandle() == w)
-      return QString::fromLatin1(slot->role());
+  const std::pair<const char *, QWidget *> windows[] = {{"gift", support::window<ui::GiftWindow>()},
+                                                        {"draw", support::window<ui::DrawWindow>()},
+                                                        {"settings", support::window<ui::SettingsWindow>()}};
+  for (const auto &[role, window] : windows)
+    if (window && window->windowHandle() == w)
+      return QString::fromLatin1(role);
   return QStringLiteral("other");
 }
 
@@ -44,26 +47,27 @@ VOSTREL_SCENARIO(settingsOverTheStage) {
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp,
                    [](QWindow *w) { report(QStringLiteral("focus ") + roleOf(w)); });
   step([] {
-    ui::GiftWindow::openDrawWindow();
-    support::reportWhenShown("stage", ui::drawWindowSlot.window(), [](bool shown) {
+    support::window<ui::GiftWindow>()->openDrawWindow();
+    support::reportWhenShown("stage", support::window<ui::DrawWindow>(), [](bool shown) {
       if (!shown) {
-        ui::GiftWindow::closeProgram();
+        support::window<ui::GiftWindow>()->closeProgram();
         return;
       }
       // Scheduled before the press: it runs inside the nested loop that "设置" starts.
       step([] {
-        QWidget *settings = ui::settingsWindowSlot.window();
-        auto *count = control<ui::EditBox>(ui::settingsWindowSlot, "编辑框2");
+        QWidget *settings = support::window<ui::SettingsWindow>();
+        auto *count = control<ui::EditBox>(support::window<ui::SettingsWindow>(), "编辑框2");
         QObject::connect(count, &QLineEdit::textChanged,
                          [](const QString &text) { report(QStringLiteral("typed ") + text); });
-        QObject::connect(control<QPushButton>(ui::settingsWindowSlot, "按钮1"), &QPushButton::clicked, [] {
-          report(QStringLiteral("count %1").arg(ui::giftWindowSlot.window()->prizeDraw().personCount()));
-          app::lifecycle().closeRequest(ui::settingsWindowSlot);
-          ui::GiftWindow::closeProgram();
-        });
+        QObject::connect(
+            control<QPushButton>(support::window<ui::SettingsWindow>(), "按钮1"), &QPushButton::clicked, [] {
+              report(QStringLiteral("count %1").arg(support::window<ui::GiftWindow>()->prizeDraw().personCount()));
+              support::closeWindow<ui::SettingsWindow>();
+              support::window<ui::GiftWindow>()->closeProgram();
+            });
         support::reportWhenShown("settings", settings, [](bool) {});
       });
-      QTest::mouseClick(control<QPushButton>(ui::drawWindowSlot, "按钮3"), Qt::LeftButton);
+      QTest::mouseClick(control<QPushButton>(support::window<ui::DrawWindow>(), "按钮3"), Qt::LeftButton);
     });
   });
 }

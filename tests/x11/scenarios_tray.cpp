@@ -1,5 +1,6 @@
 // The program as a host meets it at the notification area, watched from inside: the tests
 // drive the mouse or the StatusNotifier host from outside and read what the program did.
+#include "support/program_fixture.h"
 #include "support/scenarios.h"
 
 #include "app/lifecycle.h"
@@ -33,7 +34,7 @@ QWidget *dockedIconWindow() {
 // "tray-icon none", or "tray-icon X Y W H" once a notification area holds the icon (a
 // StatusNotifier host gives no geometry: "tray-icon 0 0 0 0").
 QString trayFact() {
-  auto *gift = ui::giftWindowSlot.as<ui::GiftWindow>();
+  auto *gift = support::window<ui::GiftWindow>();
   if (!gift || !gift->trayIcon() || !gift->trayIcon()->shown())
     return QStringLiteral("tray-icon none");
   const QRect r = gift->trayIcon()->systemIcon()->geometry();
@@ -67,7 +68,7 @@ void reportChanges() {
   if (!menu && popup)
     report(QStringLiteral("popup closed"));
   popup = menu && menu->isVisible() ? menu : nullptr;
-  if (app::lifecycle().isLoaded(ui::drawWindowSlot) != drawOpen) {
+  if ((support::window<ui::DrawWindow>() != nullptr) != drawOpen) {
     drawOpen = !drawOpen;
     report(drawOpen ? QStringLiteral("draw-open") : QStringLiteral("draw-closed"));
   }
@@ -119,8 +120,8 @@ protected:
 // Reports the icon, the pop-up menus and the draw window as they change, and the mouse buttons
 // the program has handled, until the program ends.
 VOSTREL_SCENARIO(trayWatched) {
-  QObject::connect(&app::lifecycle(), &app::Lifecycle::windowDestroyed,
-                   [](const char *role) { report(QStringLiteral("destroyed ") + QString::fromLatin1(role)); });
+  QObject::connect(&lifecycle, &app::Lifecycle::windowGone,
+                   [](const QString &name) { report(QStringLiteral("destroyed ") + name); });
   qApp->installEventFilter(new HandledClicks(qApp));
   auto *poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, [] { reportChanges(); });

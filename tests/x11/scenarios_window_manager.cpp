@@ -4,6 +4,8 @@
 #include "support/x11_properties.h"
 
 #include "app/lifecycle.h"
+#include "support/program_fixture.h"
+#include "ui/draw_window.h"
 #include "ui/gift_window.h"
 #include "ui/settings_window.h"
 
@@ -24,11 +26,11 @@ using support::step;
 // after ten seconds).
 VOSTREL_SCENARIO(settingsOuterFrame) {
   step([] {
-    ui::GiftWindow::openDrawWindow();
+    support::window<ui::GiftWindow>()->openDrawWindow();
     auto *poll = new QTimer(qApp);
     const QDeadlineTimer deadline(10000);
     QObject::connect(poll, &QTimer::timeout, [poll, deadline, stillFor = 0, last = QList<quint32>()]() mutable {
-      QWidget *settings = ui::settingsWindowSlot.window();
+      QWidget *settings = support::window<ui::SettingsWindow>();
       if (!settings)
         return;
       const QList<quint32> extents = support::windowProperty(support::xid(settings), "_NET_FRAME_EXTENTS").values();
@@ -52,10 +54,10 @@ VOSTREL_SCENARIO(settingsOuterFrame) {
                    .arg(extents[2])
                    .arg(extents[3]));
       }
-      app::lifecycle().closeRequest(ui::settingsWindowSlot);
-      ui::GiftWindow::closeProgram();
+      support::closeWindow<ui::SettingsWindow>();
+      support::window<ui::GiftWindow>()->closeProgram();
     });
     poll->start(20);
-    app::lifecycle().load(ui::settingsWindowSlot, /*dialogMode=*/true);
+    support::window<ui::DrawWindow>()->onSettingsClicked();
   });
 }

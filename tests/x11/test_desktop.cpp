@@ -24,7 +24,7 @@
 
 namespace {
 
-ui::GiftWindow *gift() { return ui::giftWindowSlot.as<ui::GiftWindow>(); }
+ui::GiftWindow *gift() { return support::window<ui::GiftWindow>(); }
 
 QList<quint32> netWmState(QWidget *w) { return support::windowProperty(support::xid(w), "_NET_WM_STATE").values(); }
 
@@ -67,8 +67,8 @@ private slots:
     const QList<quint32> giftState = netWmState(gift());
     QVERIFY(giftState.contains(support::x11Atom("_NET_WM_STATE_SKIP_TASKBAR")));
     QVERIFY(giftState.contains(support::x11Atom("_NET_WM_STATE_SKIP_PAGER")));
-    app::lifecycle().load(ui::drawWindowSlot);
-    QVERIFY(!netWmState(ui::drawWindowSlot.window()).contains(support::x11Atom("_NET_WM_STATE_SKIP_TASKBAR")));
+    m_program.lifecycle().open<ui::DrawWindow>();
+    QVERIFY(!netWmState(support::window<ui::DrawWindow>()).contains(support::x11Atom("_NET_WM_STATE_SKIP_TASKBAR")));
   }
 
   void giftBoxSitsAtTheRightOnTheRealScreen() { QTRY_COMPARE(gift()->geometry(), QRect(1820, 50, 50, 50)); }
@@ -104,12 +104,12 @@ private slots:
     xdotool({"click", "3"});
     QTRY_VERIFY_WITH_TIMEOUT(menuAt.isValid(), 5000);
     poll.stop();
-    QVERIFY2(!app::lifecycle().isLoaded(ui::drawWindowSlot), "the single left click opened the draw window");
+    QVERIFY2(!support::window<ui::DrawWindow>(), "the single left click opened the draw window");
     QCOMPARE(menuAt.x() + menuAt.width(), qMax(centre.x() - 5, menuAt.width()));
 
     // A double click opens the draw window.
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    QTRY_VERIFY_WITH_TIMEOUT(app::lifecycle().isLoaded(ui::drawWindowSlot), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(support::window<ui::DrawWindow>(), 5000);
   }
 };
 

@@ -319,8 +319,9 @@ private slots:
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
     QVERIFY(!QFile::exists(winnerList(dir)));
-    const qsizetype draw = m_facts.indexOf(QStringLiteral("destroyed draw"));
-    QVERIFY2(draw >= 0 && draw < m_facts.indexOf(QStringLiteral("destroyed gift")), qPrintable(m_facts.join('\n')));
+    const qsizetype draw = m_facts.indexOf(QStringLiteral("destroyed drawWindow"));
+    QVERIFY2(draw >= 0 && draw < m_facts.indexOf(QStringLiteral("destroyed giftWindow")),
+             qPrintable(m_facts.join('\n')));
   }
 
   // A StatusNotifier panel that comes up after the program (autostart at login) gets the icon

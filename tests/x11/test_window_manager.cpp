@@ -50,14 +50,14 @@ void withSettingsOpen(QWidget *stage, const std::function<void(QWidget *settings
   bool done = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget *settings = ui::settingsWindowSlot.window();
+    QWidget *settings = support::window<ui::SettingsWindow>();
     if (!settings || done)
       return;
     done = true;
     poll.stop();
     checks(settings);
-    if (app::lifecycle().isLoaded(ui::settingsWindowSlot))
-      app::lifecycle().closeRequest(ui::settingsWindowSlot);
+    if (support::window<ui::SettingsWindow>())
+      support::closeWindow<ui::SettingsWindow>();
   });
   poll.start(20);
   auto *settingsButton = stage->findChild<QPushButton *>(QStringLiteral("按钮3"));
@@ -68,8 +68,8 @@ void withSettingsOpen(QWidget *stage, const std::function<void(QWidget *settings
 
 // Opens the stage and waits until the window manager has it on the screen; null if it never does.
 QWidget *openStage() {
-  app::lifecycle().load(ui::drawWindowSlot);
-  QWidget *stage = ui::drawWindowSlot.window();
+  support::window<ui::GiftWindow>()->openDrawWindow();
+  QWidget *stage = support::window<ui::DrawWindow>();
   const bool shown =
       stage &&
       QTest::qWaitFor([stage] { return stacking().contains(xid(stage)) && stage->windowHandle()->isExposed(); }, 5000);
@@ -140,8 +140,8 @@ private slots:
       // The gift window is not blocked: a click on it gives it the focus. Its double-click
       // opens the draw window, which is there already: the stage comes forward, and the
       // dialog with it, above it and with the focus.
-      clickOn(ui::giftWindowSlot.window(), QPoint(25, 25));
-      QTRY_COMPARE_WITH_TIMEOUT(inputFocus(), xid(ui::giftWindowSlot.window()), 5000);
+      clickOn(support::window<ui::GiftWindow>(), QPoint(25, 25));
+      QTRY_COMPARE_WITH_TIMEOUT(inputFocus(), xid(support::window<ui::GiftWindow>()), 5000);
       // Apart from that click by more than the double-click time: its first click would make
       // a double-click with that one, and its second would be a single click again. This wait
       // is the host's pause between the clicks, not a wait for the program.
@@ -223,7 +223,7 @@ private slots:
   // place lags behind (a busy window manager places a window after Qt last asked where it is;
   // here a configure notice of the kind a window manager sends tells Qt a wrong place).
   void giftBoxDragMovesItFromWhereItIs() {
-    QWidget *gift = ui::giftWindowSlot.window();
+    QWidget *gift = support::window<ui::GiftWindow>();
     // Where openbox has put it once it has taken it into its frame (before, the window sits at
     // its own place on the bare screen), and has handled what the program asked in return.
     QTRY_VERIFY_WITH_TIMEOUT(stacking().contains(xid(gift)), 10000);

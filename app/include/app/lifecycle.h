@@ -1,137 +1,111 @@
 #pragma once
-// The window lifecycle services: load window (optionally in dialog mode), window is loaded,
-// destroy window (queued), close request (immediate), the end rule and the invisible owner.
-// Every window of the program is created and destroyed here and nowhere else.
+// The program's windows: which are open, opening one or bringing it forward, the settings
+// dialog with its caller waiting, closing a window once the current handler has returned, and
+// the end rule. Start-up makes one for the program; a test makes its own.
 
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
-class QEventLoop;
+class QDialog;
 
 namespace app {
 
+class Lifecycle;
 class PrizeDraw;
-class WindowSlot;
 
-// Base of the three windows. The lifecycle raises created() after the window and its controls
-// exist and before it is first shown, and aboutToBeDestroyed() when it goes, by any path.
+// Base of the gift box and the stage. A plain Esc that no control used closes it, as the
+// desktop's close command does; once closed it is deleted.
 class ProgramWindow : public QWidget {
   Q_OBJECT
 public:
-  ProgramWindow(QWidget *owner, PrizeDraw &draw, Qt::WindowFlags flags);
-  WindowSlot *slot() const { return m_slot; }
-  // The prize draw the window was made on.
-  PrizeDraw &prizeDraw() const { return m_draw; }
+  // Off the taskbar: owned by the invisible owner, which keeps the window's button off it.
+  enum class Taskbar { Button, NoButton };
+  ProgramWindow(Lifecycle &lifecycle, Taskbar taskbar, Qt::WindowFlags flags);
 
-  virtual void created() {}
-  virtual void aboutToBeDestroyed() {}
+  Lifecycle &lifecycle() const { return m_lifecycle; }
+  // The prize draw the window was made on.
+  PrizeDraw &prizeDraw() const;
 
 protected:
-  // A plain Esc (no Ctrl, Shift or Alt) that no control used makes a close request.
   void keyPressEvent(QKeyEvent *event) override;
-  // The desktop's close command is a close request too; Qt never closes the window itself.
-  void closeEvent(QCloseEvent *event) override;
 
 private:
-  friend class Lifecycle;
-  PrizeDraw &m_draw;
-  WindowSlot *m_slot = nullptr;
-};
-
-// One window definition: how to make it (on the program's prize draw) and whether it is kept
-// off the taskbar. At most one window of a definition exists at a time.
-class WindowSlot {
-public:
-  using Factory = std::function<ProgramWindow *(QWidget *owner, PrizeDraw &draw)>;
-  WindowSlot(const char *role, bool ownedByInvisibleOwner, Factory make);
-  WindowSlot(const WindowSlot &) = delete;
-  WindowSlot &operator=(const WindowSlot &) = delete;
-
-  const char *role() const { return m_role; }
-  // The live window, or null when it is not loaded.
-  ProgramWindow *window() const { return m_window; }
-  template <class T> T *as() const { return qobject_cast<T *>(m_window); }
-  bool hasDestructionMark() const { return m_marked; }
-
-private:
-  friend class Lifecycle;
-  struct Disabled {
-    WindowSlot *slot;
-    QPointer<ProgramWindow> window;
-    bool wasEnabled;
-  };
-  const char *m_role;
-  bool m_owned;
-  Factory m_make;
-  ProgramWindow *m_window = nullptr;
-  bool m_marked = false;
-  std::vector<Disabled> m_disabledForMe;
-  QEventLoop *m_dialogLoop = nullptr;
+  Lifecycle &m_lifecycle;
 };
 
 class Lifecycle : public QObject {
   Q_OBJECT
 public:
-  static Lifecycle &instance();
+  explicit Lifecycle(PrizeDraw &draw);
+  ~Lifecycle() override; // the windows still open go with it
+
+  PrizeDraw &prizeDraw() const { return m_draw; }
 
   // The invisible owner window: never shown; it owns every window without a taskbar button
-  // and every window loaded in dialog mode. Created on first use, at start-up before any window.
-  QWidget *invisibleOwner();
+  // and the dialog.
+  QWidget *invisibleOwner() { return &m_owner; }
 
-  // The prize draw the windows are made on: start-up's, or a test's own. No window loads
-  // without one.
-  void setPrizeDraw(PrizeDraw *draw) { m_draw = draw; }
+  // The open window of kind W, or null. A window closed and not yet deleted is not open.
+  template <class W> W *window() const {
+    for (const QPointer<QWidget> &w : m_windows)
+      if (auto *found = qobject_cast<W *>(w.data()); found && !found->isHidden())
+        return found;
+    return nullptr;
+  }
 
-  bool load(WindowSlot &w, bool dialogMode = false);
-  bool isLoaded(const WindowSlot &w) const { return w.m_window != nullptr; }
-  void destroy(WindowSlot &w);
-  void closeRequest(WindowSlot &w);
+  // Brings the open window of kind W forward (restoring it when minimised), or makes one,
+  // W(Lifecycle &), and shows it. A window whose close is still queued is closed now and made
+  // anew.
+  template <class W> W *open() {
+    if (W *w = window<W>(); w && !isClosePending(w)) {
+      bringForward(w);
+      return w;
+    }
+    if (W *w = window<W>())
+      w->close();
+    auto *w = new W(*this);
+    adopt(w);
+    return w;
+  }
 
-  // Start-up sets it just before the main loop would start; from then on the end rule may
-  // post the quit request.
-  void setLoopRunning() { m_loopRunning = true; }
-  bool loopRunning() const { return m_loopRunning; }
-  bool anyWindowLoaded() const;
-  int nestedDialogLoops() const { return m_nestedDepth; }
+  // Dialog mode: shows `dialog`, made with the invisible owner as its parent, window-modal,
+  // and returns once it is gone. Until then every open window without parent is disabled
+  // (the stage), while the owned ones (the gift box) stay usable. `caller` is the window whose
+  // handler waits here; closed meanwhile, it is deleted only once the wait is over.
+  void runDialog(QDialog *dialog, QWidget *caller);
 
-  // How many quit requests the end rule has posted; tests read it.
-  int quitRequests() const { return m_quitRequests; }
-  // For tests that drive the lifecycle inside one process: forget the loop-running flag and
-  // quit count so a test starts like a fresh program, and only count quit requests from now
-  // on (a real quit would make every later event loop of the test process return at once).
-  void resetForTest();
+  // Closes `window` once the handler running now has returned, behind what is already queued.
+  // A window that is not open is a fatal error: the program closes only windows it has.
+  void closeLater(QWidget *window);
+  bool isClosePending(const QWidget *window) const;
+
+  bool anyWindowOpen() const;
 
 signals:
-  // Raised after a window has been destroyed, with its role; tests follow the order with it.
-  void windowDestroyed(const char *role);
+  // A window of the program has gone, by any path; with its object name.
+  void windowGone(const QString &name);
+  // The last window has gone: the end rule. Start-up ends the main loop on it.
+  void allWindowsGone();
 
 private:
-  Lifecycle() = default;
-  void carryOutDestruction(WindowSlot &w);
-  void activate(WindowSlot &w);
-  ProgramWindow *dialogOver(const WindowSlot &w) const;
+  void adopt(QWidget *window);
+  void bringForward(QWidget *window);
+  QWidget *dialogOver(const QWidget *window) const;
   void focusWindowChanged();
-  std::vector<WindowSlot *> windowsToDisable(const WindowSlot &dialog) const;
-  void keepAbove(ProgramWindow *dialog, ProgramWindow *disabled);
-  void restoreDisabled(WindowSlot &w);
-  void applyEndRule();
-  void postQuitRequest(int exitCode);
-  void quitRequested(int exitCode);
-  void reap(ProgramWindow *window);
 
-  QWidget *m_owner = nullptr;
-  PrizeDraw *m_draw = nullptr;
-  std::vector<WindowSlot *> m_slots; // the slots loaded so far
-  bool m_loopRunning = false;
-  int m_nestedDepth = 0;
-  int m_quitRequests = 0;
-  bool m_quitEndsLoop = true;
-  std::vector<QPointer<ProgramWindow>> m_parked;
+  // One dialog in dialog mode and the windows it disabled, with the enabled state each had.
+  struct OpenDialog {
+    QPointer<QDialog> dialog;
+    std::vector<std::pair<QPointer<QWidget>, bool>> disabled;
+  };
+
+  PrizeDraw &m_draw;
+  QWidget m_owner;
+  std::vector<QPointer<QWidget>> m_windows; // in the order they were opened
+  std::vector<QPointer<QWidget>> m_closePending;
+  std::vector<OpenDialog *> m_dialogs; // innermost last
 };
-
-inline Lifecycle &lifecycle() { return Lifecycle::instance(); }
 
 } // namespace app

@@ -14,19 +14,19 @@ namespace app {
 struct StartupOptions {
   // Where the program's files are; empty means the directory of the program file.
   std::string runDirectory;
-  // The window start-up loads first (the program's is the gift window); none is a start
-  // window that cannot be loaded.
-  WindowSlot *startWindow = nullptr;
+  // Opens the window the program starts with (the gift window) and returns it; none, or a
+  // null window, is a start window that cannot be loaded.
+  std::function<QWidget *(Lifecycle &)> openStartWindow;
   // The largest window, which every screen's scale is lowered to fit; empty leaves the
   // desktop's scale as it is.
   QSize largestWindow;
   // What the windows need of the application object before the first of them exists (the
   // font substitutions, the program's icon).
   std::function<void()> prepareApplication;
-  // Runs once the application object exists, before the start window is loaded.
+  // Runs once the application object exists, before the start window is opened.
   std::function<void()> beforeLoad;
-  // Runs once the start window is loaded, just before the main event loop.
-  std::function<void()> beforeLoop;
+  // Runs once the start window is open, just before the main event loop.
+  std::function<void(Lifecycle &)> beforeLoop;
   // Shows the host what must still be said when the program ends (names that never reached
   // the list); the log has it already.
   std::function<void(const QString &)> tellAtEnd;

@@ -14,17 +14,13 @@ namespace ui {
 class TransparentLabel;
 class WindowTimer;
 
-extern app::WindowSlot drawWindowSlot;
-
 class DrawWindow : public app::ProgramWindow {
   Q_OBJECT
 public:
   // The stage's size, the largest of the program's windows.
   static constexpr QSize kSize{1024, 768};
 
-  DrawWindow(QWidget *owner, app::PrizeDraw &draw);
-
-  void created() override;
+  explicit DrawWindow(app::Lifecycle &lifecycle);
 
   // The stage fills its screen, keeping its shape, with black beyond it; or, when it fills it
   // already, goes back to its own size. F11 on the stage.
@@ -35,15 +31,16 @@ public:
   // Handlers of the window's control events, one each.
   void onStartClicked();
   void onStopClicked();
-  static void onSettingsClicked();
-  static void onCloseMarkPressed();
+  void onSettingsClicked();
+  void onCloseMarkPressed();
   void onTimerElapsed();
 
 protected:
   void paintEvent(QPaintEvent *event) override;
   // Page Down and Page Up, the keys a presenter's clicker sends: they start a stopped roll and
-  // stop a rolling one as "暂停" does. Every other key goes to the lifecycle's handler (Esc).
+  // stop a rolling one as "暂停" does. Every other key goes on to the window's own (Esc).
   void keyPressEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
 
 private:

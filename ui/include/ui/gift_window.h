@@ -13,25 +13,21 @@ namespace ui {
 class TrayIcon;
 using platform::TrayEvent;
 
-extern app::WindowSlot giftWindowSlot;
-
 class GiftWindow : public app::ProgramWindow {
   Q_OBJECT
 public:
-  GiftWindow(QWidget *owner, app::PrizeDraw &draw);
-
-  void created() override;
-  void aboutToBeDestroyed() override;
+  explicit GiftWindow(app::Lifecycle &lifecycle);
 
   TrayIcon *trayIcon() const { return m_tray; }
   const Menu &programMenu() const { return m_menu; }
 
   // Handlers of the window's events, one each.
   void onTrayEvent(TrayEvent type);
-  static void openDrawWindow();
-  static void closeProgram();
+  void openDrawWindow();
+  void closeProgram();
 
 protected:
+  void closeEvent(QCloseEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;

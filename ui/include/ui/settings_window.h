@@ -1,11 +1,16 @@
 #pragma once
 // The settings window: the small modal dialog in which the host sets the person count, the
 // upper bound of the draw. Only the draw window's "设置" opens it, in dialog mode; it is made
-// anew each time with an empty entry box.
+// anew each time with an empty entry box. Esc, "退出" and the desktop's close command close it.
 
-#include "app/lifecycle.h"
+#include <QDialog>
 
 class QPushButton;
+
+namespace app {
+class Lifecycle;
+class PrizeDraw;
+} // namespace app
 
 namespace ui {
 
@@ -14,12 +19,12 @@ class GroupBox;
 class StaticLabel;
 class TransparentLabel;
 
-extern app::WindowSlot settingsWindowSlot;
-
-class SettingsWindow : public app::ProgramWindow {
+class SettingsWindow : public QDialog {
   Q_OBJECT
 public:
-  SettingsWindow(QWidget *owner, app::PrizeDraw &draw);
+  // Owned by the lifecycle's invisible owner, which keeps it off the taskbar.
+  explicit SettingsWindow(app::Lifecycle &lifecycle);
+  app::Lifecycle &lifecycle() const { return m_lifecycle; }
 
   // Handlers of the window's events, one each.
   void onConfirmClicked(); // confirmButton: take the person count from countEdit
@@ -33,6 +38,7 @@ private:
   void fitOuterFrame();
   void fitToScreen();
 
+  app::Lifecycle &m_lifecycle;
   qreal m_zoom = 1; // below 1 on a screen too small for the stage, as every window there
 
   // The controls, in the order they are made, which is also their tab order, each named here

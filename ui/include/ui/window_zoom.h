@@ -34,7 +34,4 @@ void setFixedSizeAnew(QWidget *window, QSize size);
 // The zoom of the program's windows on `screen`: below 1 only where the stage would not fit.
 qreal zoomOn(const QScreen *screen);
 
-// The screen that holds the gift box, where the stage opens: the primary one without it.
-QScreen *giftBoxScreen();
-
 } // namespace ui
