@@ -164,6 +164,7 @@ void Lifecycle::runDialog(QDialog *dialog, QWidget *caller) {
   // exec()'s loop is never exposed, while in a plain loop it is (test_compositors).
   QEventLoop loop;
   connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+  connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit); // deleted without finishing
   loop.exec();
   m_dialogs.pop_back();
 
