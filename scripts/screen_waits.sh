@@ -17,18 +17,20 @@ wait_for() {
   local deadline=$((${EPOCHREALTIME/[.,]/} + seconds * 1000000)) # in microseconds
   until "$@"; do
     if ((${EPOCHREALTIME/[.,]/} >= deadline)); then
-      echo "$(basename "$0"): gave up after $seconds s waiting for: $*" >&2
+      echo "$(basename "$0"):${BASH_LINENO[0]}: gave up after $seconds s waiting for: $*" >&2
       return 1
     fi
     sleep "${WAIT_POLL:-0.1}"
   done
 }
 
+# A window the X server shows at that geometry (WxH+X+Y, a regular expression). The tree also
+# lists windows not mapped yet, which a program may have placed already; a click there is lost.
 window_at() {
-  local tree
-  tree=$(xwininfo -root -tree 2>/dev/null) && grep -E " $1 " <<<"$tree" >/dev/null
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | grep -E " $1 " | awk '{print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+  done
+  return 1
 }
-window_gone() {
-  local tree
-  tree=$(xwininfo -root -tree 2>/dev/null) && ! grep -E " $1 " <<<"$tree" >/dev/null
-}
+window_gone() { ! window_at "$1"; }
