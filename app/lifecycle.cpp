@@ -74,7 +74,7 @@ bool Lifecycle::anyWindowOpen() const {
 }
 
 // Known from now on until it is deleted; its going is announced, and the last one's going
-// ends the program. Shown and active.
+// ends the program.
 void Lifecycle::adopt(QWidget *window) {
   m_windows.emplace_back(window);
   if (window->parentWidget() == &m_owner) {
@@ -90,10 +90,6 @@ void Lifecycle::adopt(QWidget *window) {
     if (!anyWindowOpen())
       emit allWindowsGone();
   });
-  if (qobject_cast<QDialog *>(window))
-    return; // dialog mode shows it
-  window->show();
-  window->activateWindow();
 }
 
 void Lifecycle::bringForward(QWidget *window) {
@@ -190,7 +186,7 @@ void Lifecycle::closeLater(QWidget *window) {
   QMetaObject::invokeMethod(
       this,
       [this, window = QPointer<QWidget>(window)] {
-        if (window && isClosePending(window) && !window->isHidden())
+        if (isClosePending(window))
           window->close();
       },
       Qt::QueuedConnection);

@@ -13,32 +13,33 @@
 
 namespace {
 
-// Two windows with a taskbar button of their own and one without.
-class FreeA : public app::ProgramWindow {
-  Q_OBJECT
+// Two windows with a taskbar button of their own and one without; one kind each, as the
+// lifecycle tells windows apart by kind.
+class TestWindow : public app::ProgramWindow {
 public:
-  explicit FreeA(app::Lifecycle &lifecycle) : ProgramWindow(lifecycle, Taskbar::Button, Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("freeA"));
+  TestWindow(app::Lifecycle &lifecycle, Taskbar taskbar, const char *name)
+      : ProgramWindow(lifecycle, taskbar, Qt::FramelessWindowHint) {
+    setObjectName(QString::fromLatin1(name));
     resize(120, 80);
   }
 };
 
-class FreeB : public app::ProgramWindow {
+class FreeA : public TestWindow {
   Q_OBJECT
 public:
-  explicit FreeB(app::Lifecycle &lifecycle) : ProgramWindow(lifecycle, Taskbar::Button, Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("freeB"));
-    resize(120, 80);
-  }
+  explicit FreeA(app::Lifecycle &lifecycle) : TestWindow(lifecycle, Taskbar::Button, "freeA") {}
 };
 
-class Owned : public app::ProgramWindow {
+class FreeB : public TestWindow {
   Q_OBJECT
 public:
-  explicit Owned(app::Lifecycle &lifecycle) : ProgramWindow(lifecycle, Taskbar::NoButton, Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("owned"));
-    resize(120, 80);
-  }
+  explicit FreeB(app::Lifecycle &lifecycle) : TestWindow(lifecycle, Taskbar::Button, "freeB") {}
+};
+
+class Owned : public TestWindow {
+  Q_OBJECT
+public:
+  explicit Owned(app::Lifecycle &lifecycle) : TestWindow(lifecycle, Taskbar::NoButton, "owned") {}
 };
 
 class PlainDialog : public QDialog {
@@ -51,11 +52,10 @@ public:
 };
 
 // A window whose button waits in dialog mode, like the draw window's "设置".
-class Waiting : public app::ProgramWindow {
+class Waiting : public TestWindow {
   Q_OBJECT
 public:
-  explicit Waiting(app::Lifecycle &lifecycle) : ProgramWindow(lifecycle, Taskbar::Button, Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("waiting"));
+  explicit Waiting(app::Lifecycle &lifecycle) : TestWindow(lifecycle, Taskbar::Button, "waiting") {
     resize(200, 100);
     button = new QPushButton(QStringLiteral("wait"), this);
     connect(button, &QPushButton::clicked, this,
@@ -83,7 +83,7 @@ class LifecycleTest : public QObject {
 
   support::ProgramFixture m_program;
   app::Lifecycle &lifecycle() { return m_program.lifecycle(); }
-  template <class W> W *window() { return m_program.window<W>(); }
+  template <class W> W *window() { return lifecycle().window<W>(); }
 
 private slots:
   void init() { m_program.reset(); }

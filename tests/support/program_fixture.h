@@ -41,8 +41,6 @@ public:
   // The prize draw and the lifecycle of the last reset.
   app::PrizeDraw &draw() const { return *m_draw; }
   app::Lifecycle &lifecycle() const { return *m_lifecycle; }
-  // The open window of kind W, or null.
-  template <class W> W *window() const { return m_lifecycle->window<W>(); }
 
 private:
   QTemporaryDir m_runDirectory;

@@ -59,14 +59,17 @@ public:
   // W(Lifecycle &), and shows it. A window whose close is still queued is closed now and made
   // anew.
   template <class W> W *open() {
-    if (W *w = window<W>(); w && !isClosePending(w)) {
-      bringForward(w);
-      return w;
+    if (W *open = window<W>()) {
+      if (!isClosePending(open)) {
+        bringForward(open);
+        return open;
+      }
+      open->close();
     }
-    if (W *w = window<W>())
-      w->close();
     auto *w = new W(*this);
     adopt(w);
+    w->show();
+    w->activateWindow();
     return w;
   }
 
