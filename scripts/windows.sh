@@ -112,27 +112,34 @@ qt_options=(
   -DFEATURE_syntaxhighlighter=OFF -DFEATURE_toolbox=OFF
   -DFEATURE_splitter=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_scroller=OFF
   -DFEATURE_style_stylesheet=OFF
+  # Models no view of the program or its tests shows.
+  -DFEATURE_filesystemmodel=OFF -DFEATURE_sortfilterproxymodel=OFF -DFEATURE_identityproxymodel=OFF
+  -DFEATURE_transposeproxymodel=OFF -DFEATURE_concatenatetablesproxymodel=OFF
+  # The .ico reader: the program decodes its icon itself.
+  -DFEATURE_ico=OFF
 )
-qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" | sha1sum | cut -c1-12)
+# HarfBuzz is built as one file: cmake/qt-harfbuzz-one-unit.cmake says why.
+harfbuzz_one_unit="$here/cmake/qt-harfbuzz-one-unit.cmake"
+qt_key=$(cat <(printf '%s\n' "$qt_version" "${qt_options[@]}") "$harfbuzz_one_unit" | sha1sum | cut -c1-12)
 qt_prefix="$cache/qt-$qt_key"
-if [[ ! -f $qt_prefix/.complete ]]; then
-  qt_src=$(fetch_source qt6-base "$qt_version")
-  rm -rf "$cache/qt-build" "$qt_prefix"
-  cmake -S "$qt_src" -B "$cache/qt-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_INSTALL_PREFIX="$qt_prefix" -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" "${qt_options[@]}"
-  cmake --build "$cache/qt-build" -j"$jobs"
-  cmake --install "$cache/qt-build"
-  rm -rf "$cache/qt-build"
-  touch "$qt_prefix/.complete"
-fi
-ln -sfn "$(basename "$qt_prefix")" "$cache/qt"
 
 # libjpeg-turbo, the library the Linux build links as libjpeg62-turbo, built static.
 jpeg_version=$(apt-cache policy libjpeg62-turbo-dev | sed -n 's/^ *Candidate: //p')
 jpeg_prefix="$cache/jpeg-${jpeg_version#*:}"
-if [[ ! -f $jpeg_prefix/.complete ]]; then
-  jpeg_src=$(fetch_source libjpeg-turbo "$jpeg_version")
+
+build_qt() {
+  rm -rf "$cache/qt-build" "$qt_prefix"
+  cmake -S "$qt_src" -B "$cache/qt-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_INSTALL_PREFIX="$qt_prefix" -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" "${qt_options[@]}" \
+    -DCMAKE_PROJECT_QtBase_INCLUDE="$harfbuzz_one_unit"
+  cmake --build "$cache/qt-build" -j"$jobs"
+  cmake --install "$cache/qt-build"
+  rm -rf "$cache/qt-build"
+  touch "$qt_prefix/.complete"
+}
+
+build_jpeg() {
   rm -rf "$cache/jpeg-build" "$jpeg_prefix"
   cmake -S "$jpeg_src" -B "$cache/jpeg-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_INSTALL_PREFIX="$jpeg_prefix" -DCMAKE_BUILD_TYPE=Release \
@@ -141,7 +148,27 @@ if [[ ! -f $jpeg_prefix/.complete ]]; then
   cmake --install "$cache/jpeg-build"
   rm -rf "$cache/jpeg-build"
   touch "$jpeg_prefix/.complete"
+}
+
+# libjpeg-turbo builds beside Qt's configure step, which keeps one core alone busy for 20 s;
+# its output waits in a log, shown if it fails.
+jpeg_job=""
+if [[ ! -f $jpeg_prefix/.complete ]]; then
+  jpeg_src=$(fetch_source libjpeg-turbo "$jpeg_version")
+  mkdir -p "$cache"
+  build_jpeg >"$cache/jpeg-build.log" 2>&1 &
+  jpeg_job=$!
 fi
+if [[ ! -f $qt_prefix/.complete ]]; then
+  qt_src=$(fetch_source qt6-base "$qt_version")
+  build_qt
+fi
+if [[ -n $jpeg_job ]] && ! wait "$jpeg_job"; then
+  cat "$cache/jpeg-build.log" >&2
+  echo "libjpeg-turbo did not build: $cache/jpeg-build.log" >&2
+  exit 1
+fi
+ln -sfn "$(basename "$qt_prefix")" "$cache/qt"
 ln -sfn "$(basename "$jpeg_prefix")" "$cache/jpeg"
 
 [[ ${VOSTREL_WINDOWS_TOOLCHAIN_ONLY:-0} == 1 ]] && exit 0
