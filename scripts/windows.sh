@@ -176,6 +176,12 @@ ln -sfn "$(basename "$jpeg_prefix")" "$cache/jpeg"
 # The program: Qt's package found in the cache, libjpeg named outright (a search could find the
 # build machine's own). The preset names the default cache; these name the one in use.
 cd "$here"
+# A build folder made with another cache keeps that cache's Qt in its CMake cache (Qt6_DIR and
+# each module's own), whatever the prefix path now says: it is configured afresh.
+if [[ -f build-windows/CMakeCache.txt ]] &&
+  ! grep -qxF "Qt6_DIR:PATH=$cache/qt/lib/cmake/Qt6" build-windows/CMakeCache.txt; then
+  rm build-windows/CMakeCache.txt
+fi
 cmake --preset windows -DCMAKE_PREFIX_PATH="$cache/qt" -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" \
   -DJPEG_INCLUDE_DIR="$cache/jpeg/include" -DJPEG_LIBRARY="$cache/jpeg/lib/libjpeg.a" \
   -DVOSTREL_BUILD_TESTS=$tests "$@"
