@@ -10,16 +10,6 @@ namespace ui {
 
 namespace {
 
-struct ThemeState {
-  bool active = false;
-  QString platformStyle; // the style the theme sits on, put back when the theme comes off
-};
-
-ThemeState &themeState() {
-  static ThemeState state;
-  return state;
-}
-
 // A new instance each time: the application deletes the style it replaces, and a proxy deletes its base.
 QStyle *freshPlatformStyle(const QString &name) {
   if (QStyle *style = QStyleFactory::create(name))
@@ -30,24 +20,23 @@ QStyle *freshPlatformStyle(const QString &name) {
 } // namespace
 
 bool applyControlTheme(ColourScheme scheme) {
-  ThemeState &state = themeState();
   if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
     return false;
+  // Whether the theme is on, and the platform style it sits on, are read from the application's
+  // style itself: the theme is the olive proxy, over a style of the platform's.
+  const auto *themed = dynamic_cast<const OliveStyle *>(QApplication::style());
+  const QString platformStyle = themed ? themed->baseStyle()->name() : QApplication::style()->name();
 
   if (scheme == BlueScheme || scheme == OliveGreenScheme || scheme == SilverScheme) {
-    if (!state.active)
-      state.platformStyle = QApplication::style()->name();
     // The application style reaches every existing widget and every later one; setting a new
     // proxy over a new base takes the old theme off in the same step.
-    QApplication::setStyle(new OliveStyle(scheme, freshPlatformStyle(state.platformStyle)));
-    state.active = true;
+    QApplication::setStyle(new OliveStyle(scheme, freshPlatformStyle(platformStyle)));
     return true;
   }
 
-  if (!state.active)
+  if (!themed)
     return false;
-  state.active = false;
-  QApplication::setStyle(freshPlatformStyle(state.platformStyle));
+  QApplication::setStyle(freshPlatformStyle(platformStyle));
   return true;
 }
 
