@@ -155,7 +155,6 @@ build_jpeg() {
 jpeg_job=""
 if [[ ! -f $jpeg_prefix/.complete ]]; then
   jpeg_src=$(fetch_source libjpeg-turbo "$jpeg_version")
-  mkdir -p "$cache"
   build_jpeg >"$cache/jpeg-build.log" 2>&1 &
   jpeg_job=$!
 fi

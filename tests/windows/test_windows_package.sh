@@ -431,14 +431,8 @@ stop_wine "$work/wine"
 xvfb_pid=""
 # The program's own windows only: on a screen the stage's size, Wine's hidden desktop window is
 # the stage's size too.
-program_window_at() {
-  local id
-  for id in $(xwininfo -root -tree 2>/dev/null | grep -E '\("vostrel.exe" "vostrel.exe"\) +'"$1 " | awk '{print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
-  done
-  return 1
-}
-program_window_gone() { ! program_window_at "$1"; }
+program_window_at() { window_at '"vostrel.exe"\) +'"$1"; }
+program_window_gone() { window_gone '"vostrel.exe"\) +'"$1"; }
 # $1 the screen (WxH); $2 and $3 the gift box's and the stage's geometry (WxH+X+Y); $4 and $5
 # the points of the gift box and of the close mark to click (X Y).
 on_a_small_screen() {
